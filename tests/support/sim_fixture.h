@@ -1,0 +1,29 @@
+#pragma once
+// A simulated mouse on a transport whose frames are traced into memory: the
+// trace is the oracle for what the program sent.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/device/simulated_mouse.h"
+#include "core/device/transport.h"
+
+namespace qmtr::testing {
+
+std::vector<std::uint8_t> blankImage(std::uint8_t fill = 0x00);
+
+struct SimulatedLink {
+  explicit SimulatedLink(std::vector<std::uint8_t> image = blankImage(),
+                         device::SimulatedMouseOptions options = {});
+
+  std::shared_ptr<device::SimulatedMouse> mouse;
+  device::SimulatedBackend backend;
+  device::Transport transport;
+  std::vector<std::string> trace;
+
+  bool open();
+  std::vector<std::string> takeTrace();
+};
+
+}  // namespace qmtr::testing
