@@ -72,7 +72,8 @@ public:
                                  sys() / "class" / "hidraw" / name);
     if (node.uevent) write(hid / "uevent", *node.uevent);
     if (node.descriptor) {
-      write(hid / "report_descriptor", std::string(node.descriptor->begin(), node.descriptor->end()));
+      const Bytes& bytes = *node.descriptor;
+      write(hid / "report_descriptor", std::string(bytes.begin(), bytes.end()));
     }
     if (node.devNode) write(dev() / name, "");
     return fs::canonical(hid);

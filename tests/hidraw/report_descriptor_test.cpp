@@ -106,8 +106,9 @@ INSTANTIATE_TEST_SUITE_P(
         LengthCase{"BitsRoundUpPerReport",
                    {0x75, 0x01, 0x95, 0x09, 0xB1, 0x02}, {0, 0, 3, false}},
         LengthCase{"FourByteAndLongItems",
-                   {0x75, 0x08, 0x97, 0x07, 0x00, 0x00, 0x00,  // Report Count, 4 data bytes
-                    0xFE, 0x02, 0x10, 0xB1, 0x02,              // long item whose data looks like Feature
+                   {0x75, 0x08,
+                    0x97, 0x07, 0x00, 0x00, 0x00,  // Report Count with 4 data bytes
+                    0xFE, 0x02, 0x10, 0xB1, 0x02,  // long item; its data looks like Feature
                     0xB1, 0x02},
                    {0, 0, 8, false}},
         LengthCase{"TrailingZeroPaddingIgnored",
