@@ -1,7 +1,6 @@
 #include "core/device/transport.h"
 
 #include <algorithm>
-#include <ranges>
 
 namespace qmtr::device {
 
@@ -48,6 +47,8 @@ void Transport::setTrace(std::shared_ptr<FrameTrace> trace) {
 
 void Transport::setBusyIndicator(BusyIndicator* indicator) { busy_ = indicator; }
 
+std::vector<HidInterfaceInfo> Transport::enumerateInterfaces() { return backend_.enumerate(); }
+
 int Transport::CountHidInterfaces() {
   const auto interfaces = backend_.enumerate();
   return static_cast<int>(std::ranges::count_if(interfaces, &HidInterfaceInfo::openable));
@@ -58,7 +59,8 @@ bool Transport::OpenDevice(std::uint16_t vendorId, std::uint16_t productId) {
   if (!exchange.acquired()) return false;
   const auto interfaces = backend_.enumerate();
   // When two interfaces qualify, the one enumerated last wins.
-  for (const auto& info : std::views::reverse(interfaces)) {
+  for (auto it = interfaces.rbegin(); it != interfaces.rend(); ++it) {
+    const auto& info = *it;
     if (!qualifies(info, vendorId, productId)) continue;
     auto opened = backend_.open(info);
     if (!opened) continue;

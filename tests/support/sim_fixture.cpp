@@ -23,3 +23,24 @@ std::vector<std::string> SimulatedLink::takeTrace() {
 }
 
 }  // namespace qmtr::testing
+
+#include "core/image/checksum.h"
+#include "core/image/image_layout.h"
+
+namespace qmtr::testing {
+
+std::vector<std::uint8_t> validImage(std::uint8_t manufacturer, std::uint8_t product) {
+  auto bytes = blankImage();
+  for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<std::uint8_t>(i * 7);
+  for (const auto& section : {image::kVendorSection, image::kUserSection, image::kProfile1Section,
+                              image::kProfile2Section}) {
+    image::storeChecksum(std::span(bytes).subspan(section.offset, section.size));
+  }
+  bytes[image::kIdentityI2C.offset] = manufacturer;
+  bytes[image::kIdentityI2C.offset + 1] = product;
+  bytes[image::kIdentityRV914.offset] = manufacturer;
+  bytes[image::kIdentityRV914.offset + 1] = product;
+  return bytes;
+}
+
+}  // namespace qmtr::testing

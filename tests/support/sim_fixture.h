@@ -27,3 +27,11 @@ struct SimulatedLink {
 };
 
 }  // namespace qmtr::testing
+
+namespace qmtr::testing {
+
+// An image whose four sections hold their checksums, with the given identity
+// at the "I2C" and "RV914" identity offsets.
+std::vector<std::uint8_t> validImage(std::uint8_t manufacturer = 0xFF, std::uint8_t product = 0xFF);
+
+}  // namespace qmtr::testing

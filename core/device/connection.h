@@ -1,0 +1,136 @@
+#pragma once
+// Finding the mouse, identifying it, reading its image and keeping the live
+// state in step. The window (or qmtrctl) drives it from its poll timer and
+// acts on the outcomes it returns: the decisions live here, the dialogs there.
+
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "core/device/transport.h"
+#include "core/image/configuration_image.h"
+#include "core/image/interface_type.h"
+
+namespace qmtr::device {
+
+struct DeviceIdPair {
+  std::uint16_t vendorId = 0;
+  std::uint16_t productId = 0;
+  bool usable() const { return vendorId != 0 && productId != 0; }
+};
+
+struct ConnectionConfig {
+  std::array<DeviceIdPair, 2> deviceIdTable{};          // pair 2 stays zero unless a build needs it
+  image::InterfaceType buildInterfaceType = image::InterfaceType::I2C;
+  std::array<std::uint8_t, 2> expectedIdentity{0xFF, 0xFF};
+  std::array<int, 2> reserveIdentity{0, 0};             // `Rev_Manu_ID`, `Rev_Pro_ID`
+  std::optional<image::ImageBytes> offlineImage;        // default image 1, shown with no mouse
+  // Waits the protocol needs around a reconnect; tests pass a no-op.
+  std::function<void(std::chrono::milliseconds)> sleep;
+};
+
+enum class Identification {
+  Accepted,         // identity matched; the image was read (see ReadOutcome)
+  NoAnswer,         // command 13 could not be sent
+  NoSignature,      // the answer is not this controller's: left open but unread
+  UnknownInterface, // an interface code this program does not know: left open but unread
+  WrongType,        // the controller's interface does not match the build: "Str102"
+  IdentityRefused,  // manufacturer or product id not accepted: "Str107"
+  TransferFailed,   // the identity block could not be read; tried again at the next poll
+};
+
+struct ReadOutcome {
+  LinkResult link;               // failed: nothing of the image was taken
+  image::SectionRepairs repairs; // sections rebuilt from templates
+};
+
+struct IdentifyResult {
+  Identification outcome = Identification::NoAnswer;
+  image::InterfaceType reportedType = image::InterfaceType::None;
+  Payload answer{};
+  std::array<std::uint8_t, 2> identity{};
+  LinkResult link;
+  std::optional<ReadOutcome> read;  // the whole-image read that follows acceptance
+};
+
+enum class PollEvent { Nothing, MouseRemoved, MouseFound };
+
+struct PollResult {
+  PollEvent event = PollEvent::Nothing;
+  std::optional<IdentifyResult> identification;
+};
+
+class Connection {
+public:
+  Connection(Transport& transport, image::ConfigurationImage& image, ConnectionConfig config);
+
+  // One poll of the device timer: follows the mouse's own interface, so other
+  // devices coming and going change nothing.
+  PollResult poll();
+  // Identifies the opened mouse and, when it is accepted, reads it whole.
+  IdentifyResult ReadDevInfo();
+  ReadOutcome Btn_Read();
+  LinkResult ReconnectDevice();
+  void EnterNoDeviceState();
+  void RefreshErrorAP();  // the built-in default image with no mouse
+
+  // Live state re-read after the mouse's own buttons were used.
+  LinkResult RefreshCurrentDPIStatus();
+  LinkResult RefreshCurrentProfileStatus();
+  LinkResult RefreshProfileParameter();
+
+  // 100 ms until the first successful read, 1500 ms afterwards.
+  std::chrono::milliseconds pollInterval() const;
+
+  const ConnectionConfig& config() const { return config_; }
+  Transport& transport() { return transport_; }
+  image::ConfigurationImage& image() { return image_; }
+  image::InterfaceType deviceInterfaceType() const { return deviceInterfaceType_; }
+  bool isOpen() const { return transport_.isOpen(); }
+  bool imageRead() const { return imageRead_; }
+  bool offlineView() const { return offlineView_; }
+  bool suppressEdits() const { return suppressEdits_; }
+  void setSuppressEdits(bool suppress) { suppressEdits_ = suppress; }
+  int currentDpiLevel() const { return currentDpiLevel_; }
+  int activeProfile() const { return activeProfile_; }  // 1 or 2
+  image::LightingKind& lighting() { return lighting_; }
+  image::RepairContext repairContext() const;
+  std::size_t identityOffset() const;
+
+  // Told when the mouse is forgotten (the remembered report rate and the like reset).
+  image::Notifier<>& noDevice() { return noDevice_; }
+  // true before and false after a whole-image read, so the window can lock
+  // itself and show its busy window around it.
+  image::Notifier<bool>& longOperation() { return longOperation_; }
+  // Told after a live re-read changed the shown DPI level or profile.
+  image::Notifier<>& liveStatusChanged() { return liveStatusChanged_; }
+
+private:
+  std::optional<HidInterfaceInfo> findMouse(const std::vector<HidInterfaceInfo>& interfaces) const;
+  bool identityAccepted(const std::array<std::uint8_t, 2>& identity) const;
+  void sleep(std::chrono::milliseconds duration) const;
+
+  Transport& transport_;
+  image::ConfigurationImage& image_;
+  ConnectionConfig config_;
+
+  bool polling_ = false;
+  bool imageRead_ = false;
+  bool everRead_ = false;
+  bool retryIdentification_ = false;
+  bool offlineView_ = false;
+  bool suppressEdits_ = false;
+  image::InterfaceType deviceInterfaceType_ = image::InterfaceType::None;
+  image::LightingKind lighting_;
+  int currentDpiLevel_ = 0;
+  int activeProfile_ = 1;
+  std::string openedPhysicalId_;
+  image::Notifier<> noDevice_;
+  image::Notifier<> liveStatusChanged_;
+  image::Notifier<bool> longOperation_;
+};
+
+}  // namespace qmtr::device
