@@ -11,6 +11,7 @@
 #include <span>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "core/device/busy_indicator.h"
 #include "core/device/frame.h"
@@ -48,6 +49,7 @@ public:
   void setBusyIndicator(BusyIndicator* indicator);  // nullptr: none
 
   // Link
+  std::vector<HidInterfaceInfo> enumerateInterfaces();
   int CountHidInterfaces();
   bool OpenDevice(std::uint16_t vendorId, std::uint16_t productId);
   void closeLink();
