@@ -116,6 +116,22 @@ bool Connection::identityAccepted(const std::array<std::uint8_t, 2>& identity) c
 }
 
 IdentifyResult Connection::ReadDevInfo() {
+  auto result = Identify();
+  if (result.outcome == Identification::Accepted) result.read = Btn_Read();
+  return result;
+}
+
+bool Connection::openMouse() {
+  for (const auto& pair : config_.deviceIdTable) {
+    if (pair.usable() && transport_.OpenDevice(pair.vendorId, pair.productId)) {
+      openedPhysicalId_ = transport_.linkState().physicalId;
+      return true;
+    }
+  }
+  return false;
+}
+
+IdentifyResult Connection::Identify() {
   IdentifyResult result;
   retryIdentification_ = false;
   result.link = transport_.SendCommand(Command::DeviceInfo, 0, 0, 0, 0);
@@ -169,7 +185,6 @@ IdentifyResult Connection::ReadDevInfo() {
     return result;
   }
   result.outcome = Identification::Accepted;
-  result.read = Btn_Read();
   return result;
 }
 
@@ -197,6 +212,7 @@ ReadOutcome Connection::Btn_Read() {
   activeProfile_ = (image_.user[kUserModeIndex] & 0x0F) == 1 ? 2 : 1;
   image_.DataBufToUI();
   imageRead_ = everRead_ = true;
+  awaitingReread_ = false;
   offlineView_ = false;
   suppressEdits_ = false;
   return outcome;
@@ -204,6 +220,7 @@ ReadOutcome Connection::Btn_Read() {
 
 LinkResult Connection::ReconnectDevice() {
   suppressEdits_ = true;
+  awaitingReread_ = true;
   sleep(kBeforeReconnect);
   const auto result = transport_.SendCommand(Command::Reconnect, 0, 0, 0, 0);
   // The mouse re-enumerates; the next poll opens and reads it afresh.
@@ -222,6 +239,7 @@ void Connection::EnterNoDeviceState() {
   retryIdentification_ = false;
   // An operation that was waiting for the re-read will never see it.
   suppressEdits_ = false;
+  awaitingReread_ = false;
   deviceInterfaceType_ = InterfaceType::None;
   lighting_.ledType = image::LedType::RGB;
   noDevice_.notify();

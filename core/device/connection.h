@@ -72,6 +72,10 @@ public:
   PollResult poll();
   // Identifies the opened mouse and, when it is accepted, reads it whole.
   IdentifyResult ReadDevInfo();
+  // Opens the mouse (first usable id pair that is present) without reading it.
+  bool openMouse();
+  // Command 13 and the identity block only; nothing else is read.
+  IdentifyResult Identify();
   ReadOutcome Btn_Read();
   LinkResult ReconnectDevice();
   void EnterNoDeviceState();
@@ -93,6 +97,8 @@ public:
   bool imageRead() const { return imageRead_; }
   bool offlineView() const { return offlineView_; }
   bool suppressEdits() const { return suppressEdits_; }
+  // After a reconnect request, until the mouse is read again or is gone.
+  bool awaitingReread() const { return awaitingReread_; }
   void setSuppressEdits(bool suppress) { suppressEdits_ = suppress; }
   int currentDpiLevel() const { return currentDpiLevel_; }
   int activeProfile() const { return activeProfile_; }  // 1 or 2
@@ -123,6 +129,7 @@ private:
   bool retryIdentification_ = false;
   bool offlineView_ = false;
   bool suppressEdits_ = false;
+  bool awaitingReread_ = false;
   image::InterfaceType deviceInterfaceType_ = image::InterfaceType::None;
   image::LightingKind lighting_;
   int currentDpiLevel_ = 0;

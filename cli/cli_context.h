@@ -1,0 +1,96 @@
+#pragma once
+// Everything one qmtrctl run needs: the chosen backend (hidraw or the
+// simulated mouse), the traced transport, the image and the connection, and
+// how results are printed.
+
+#include <CLI/CLI.hpp>
+#include <functional>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/common/outcome.h"
+#include "core/device/connection.h"
+#include "core/device/simulated_mouse.h"
+#include "core/device/transport.h"
+#include "core/image/configuration_image.h"
+#include "core/image/image_backups.h"
+
+namespace qmtr::cli {
+
+using Json = nlohmann::ordered_json;
+
+struct GlobalOptions {
+  bool simulate = false;        // set from the option below when parsing ends
+  const CLI::Option* simulateOption = nullptr;
+  std::string simulateState;  // empty: start from default image 1 and keep nothing
+  std::vector<std::string> simSettings;
+  std::string device;  // VID:PID
+  std::string traceFile;
+  bool json = false;
+  std::string dataFolder;  // backups and other files; default: the user's data folder
+};
+
+class CliContext {
+public:
+  GlobalOptions options;
+
+  // Builds the backend and the connection from the options; an outcome that
+  // is not ok ends the run.
+  Outcome setUp();
+  // Sets up once, on first use, after the options are parsed.
+  Outcome prepare();
+  // Saves the simulated mouse's state file, if one was named.
+  Outcome tearDown();
+
+  // Opens the mouse and identifies it; reads the image when asked.
+  Outcome connect(bool readImage);
+
+  device::Transport& transport() { return *transport_; }
+  device::Connection& connection() { return *connection_; }
+  image::ConfigurationImage& image() { return image_; }
+  image::ImageBackups& backups() { return *backups_; }
+  device::SimulatedMouse* simulatedMouse() { return simulated_.get(); }
+  device::HidBackend& backend() { return *backend_; }
+  const std::optional<device::IdentifyResult>& identification() const { return identification_; }
+  const std::optional<device::ReadOutcome>& lastRead() const { return lastRead_; }
+
+  // Prints a result: JSON with --json, else the text form.
+  void print(const Json& json, const std::string& text) const;
+
+  // Sections of `show`: each feature adds the fields it decodes.
+  using ShowSection = std::function<void(CliContext&, Json&)>;
+  void addShowSection(ShowSection section) { showSections_.push_back(std::move(section)); }
+  const std::vector<ShowSection>& showSections() const { return showSections_; }
+
+  int exitStatus = 0;
+  void finish(const Outcome& outcome);  // prints a failure to stderr and records the status
+
+private:
+  std::shared_ptr<device::SimulatedMouse> simulated_;
+  std::unique_ptr<device::HidBackend> backend_;
+  std::unique_ptr<device::Transport> transport_;
+  image::ConfigurationImage image_;
+  std::unique_ptr<device::Connection> connection_;
+  std::unique_ptr<image::ImageBackups> backups_;
+  std::optional<device::IdentifyResult> identification_;
+  std::optional<device::ReadOutcome> lastRead_;
+  std::vector<ShowSection> showSections_;
+  std::optional<Outcome> prepared_;
+};
+
+// Numbers are decimal or 0x-hex; HEX is a byte string with optional spaces.
+std::optional<unsigned long> parseNumber(std::string_view text);
+std::optional<std::vector<std::uint8_t>> parseHexBytes(std::string_view text);
+std::string hexDump(std::span<const std::uint8_t> bytes, std::size_t firstOffset);
+std::string spacedHex(std::span<const std::uint8_t> bytes);
+
+// Registration of each command family.
+void addDeviceCommands(CLI::App& app, CliContext& context);
+void addImageCommands(CLI::App& app, CliContext& context);
+void addRawCommands(CLI::App& app, CliContext& context);
+void addWatchCommand(CLI::App& app, CliContext& context);
+
+}  // namespace qmtr::cli

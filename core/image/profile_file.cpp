@@ -1,0 +1,104 @@
+#include "core/image/profile_file.h"
+
+#include "core/common/atomic_file.h"
+#include "core/image/restore.h"
+
+namespace qmtr::image {
+
+std::filesystem::path withProfileExtension(std::filesystem::path path) {
+  if (path.extension() != kProfileExtension) path += kProfileExtension;
+  return path;
+}
+
+ProfileFile readProfileFile(const std::filesystem::path& path) {
+  ProfileFile file;
+  const auto read = readFileLimited(path, kImageSize);
+  if (!read.error.empty()) {
+    file.outcome = Outcome::failure(OutcomeKind::BadFile, read.error + "; nothing was written.");
+    return file;
+  }
+  if (read.bytes.size() != kImageSize) {
+    const auto size = read.bytes.size() > kImageSize ? "more than 2048"
+                                                     : std::to_string(read.bytes.size());
+    file.outcome = Outcome::failure(
+        OutcomeKind::BadFile, path.string() + " holds " + size +
+                                  " bytes, but a profile file is exactly 2048 bytes; nothing was written.");
+    return file;
+  }
+  std::ranges::copy(read.bytes, file.image.begin());
+  return file;
+}
+
+bool profileFitsMouse(const ImageBytes& image, InterfaceType deviceType) {
+  return deviceType != InterfaceType::RV914 || image[kRV914FileMarkerOffset] == kRV914FileMarker;
+}
+
+Outcome SaveProfile(device::Connection& connection, const std::filesystem::path& chosen,
+                    std::filesystem::path* savedTo) {
+  if (!connection.isOpen()) {
+    return Outcome::failure(OutcomeKind::NoMouse, "No mouse is connected; nothing was saved.");
+  }
+  const auto read = connection.Btn_Read();
+  if (!read.link) {
+    return Outcome::failure(OutcomeKind::TransferFailed,
+                            "Could not read the mouse (" + std::string(read.link.message()) +
+                                "); nothing was saved.");
+  }
+  if (!hasImage(connection.deviceInterfaceType())) {
+    return Outcome::failure(OutcomeKind::Refused,
+                            "This mouse's interface type has no image to save; no file was made.");
+  }
+  const auto path = withProfileExtension(chosen);
+  if (auto error = writeFileAtomically(path, connection.image().dataBuf)) {
+    return Outcome::failure(OutcomeKind::BadFile, *error);
+  }
+  if (savedTo != nullptr) *savedTo = path;
+  return Outcome::done("Saved the mouse's settings to " + path.string());
+}
+
+Outcome LoadProfile(device::Connection& connection, ImageBackups& backups,
+                    const std::filesystem::path& path) {
+  if (!connection.isOpen()) {
+    return Outcome::failure(OutcomeKind::NoMouse, "No mouse is connected; nothing was written.");
+  }
+  const auto file = readProfileFile(path);
+  if (!file.outcome.ok()) return file.outcome;
+  if (!profileFitsMouse(file.image, connection.deviceInterfaceType())) {
+    return Outcome::failure(OutcomeKind::Refused, "Loading .bin is error!");
+  }
+  return MemoToDataBuf_OnClick(connection, backups, file.image);
+}
+
+Outcome MemoToDataBuf_OnClick(device::Connection& connection, ImageBackups& backups,
+                              const ImageBytes& image) {
+  connection.setSuppressEdits(true);
+  connection.longOperation().notify(true);
+  struct End {
+    device::Connection& connection;
+    ~End() {
+      connection.longOperation().notify(false);
+      if (!connection.awaitingReread()) connection.setSuppressEdits(false);
+    }
+  } end{connection};
+
+  const bool writable = hasImage(connection.deviceInterfaceType());
+  std::string backupNote;
+  if (writable) {
+    const auto snapshot = captureBackup(connection, backups);
+    if (!snapshot.outcome.ok()) return snapshot.outcome;
+    backupNote = snapshot.outcome.message;
+    connection.image().dataBuf = image;
+    // The window shows the repaired values; the mouse gets the file's bytes.
+    connection.image().SplitImage(connection.repairContext());
+  }
+  connection.image().DataBufToUI();
+  if (!writable) {
+    (void)connection.ReconnectDevice();
+    return Outcome::failure(OutcomeKind::Refused, "This mouse's interface type takes no image.");
+  }
+  auto outcome = writeWholeImageAndReconnect(connection, "The profile");
+  if (outcome.ok()) outcome.message += " " + backupNote;
+  return outcome;
+}
+
+}  // namespace qmtr::image

@@ -1,0 +1,145 @@
+#include "core/image/restore.h"
+
+#include <algorithm>
+
+#include "core/image/default_images.h"
+
+namespace qmtr::image {
+
+namespace {
+
+// Keeps the window locked and the edit handlers quiet while the image is
+// replaced; the re-read after the reconnect clears them again.
+class LongOperation {
+public:
+  explicit LongOperation(device::Connection& connection) : connection_(connection) {
+    connection_.setSuppressEdits(true);
+    connection_.longOperation().notify(true);
+  }
+  ~LongOperation() {
+    connection_.longOperation().notify(false);
+    if (!connection_.awaitingReread()) connection_.setSuppressEdits(false);
+  }
+  LongOperation(const LongOperation&) = delete;
+  LongOperation& operator=(const LongOperation&) = delete;
+
+private:
+  device::Connection& connection_;
+};
+
+Outcome noMouse() {
+  return Outcome::failure(OutcomeKind::NoMouse, "No mouse is connected; nothing was written.");
+}
+
+void copyRange(const ImageBytes& from, ImageBytes& to, std::size_t first, std::size_t end) {
+  std::copy(from.begin() + static_cast<std::ptrdiff_t>(first),
+            from.begin() + static_cast<std::ptrdiff_t>(end),
+            to.begin() + static_cast<std::ptrdiff_t>(first));
+}
+
+}  // namespace
+
+MouseSnapshot captureBackup(device::Connection& connection, ImageBackups& backups) {
+  MouseSnapshot snapshot;
+  const auto read = connection.transport().ReadImageRange(0, snapshot.image, true);
+  if (!read) {
+    snapshot.outcome = Outcome::failure(
+        OutcomeKind::TransferFailed,
+        "Could not read the mouse to back it up (" + std::string(read.message()) +
+            "); nothing was written.");
+    return snapshot;
+  }
+  const auto saved = backups.save(snapshot.image);
+  if (!saved.error.empty()) {
+    snapshot.outcome = Outcome::failure(
+        OutcomeKind::BadFile, "Could not save a backup of the mouse (" + saved.error +
+                                  "); nothing was written.");
+    return snapshot;
+  }
+  snapshot.outcome = Outcome::done("The mouse's previous settings are saved in " + saved.path.string());
+  return snapshot;
+}
+
+Outcome writeWholeImageAndReconnect(device::Connection& connection, std::string_view what) {
+  const auto written = connection.transport().WriteImageRange(0, connection.image().dataBuf);
+  const auto reconnect = connection.ReconnectDevice();
+  if (!written) {
+    return Outcome::failure(OutcomeKind::TransferFailed,
+                            std::string(what) + " was not written completely (" +
+                                std::string(written.message()) +
+                                "); the mouse is read again to show what it holds.");
+  }
+  if (!reconnect) {
+    return Outcome::failure(OutcomeKind::TransferFailed,
+                            std::string(what) + " was written, but the mouse did not take the "
+                                                "reconnect request (" + std::string(reconnect.message()) + ").");
+  }
+  return Outcome::done(std::string(what) + " was written; the mouse reconnects.");
+}
+
+Outcome DefaultParameterConfirm(device::Connection& connection, ImageBackups& backups, int n) {
+  if (n < 1 || n > static_cast<int>(kDefaultImageCount)) {
+    return Outcome::failure(OutcomeKind::Usage, "There are default images 1, 2 and 3.");
+  }
+  if (!connection.isOpen()) return noMouse();
+  LongOperation operation(connection);
+  const auto defaults = LoadDefaultImages(connection.config().buildInterfaceType);
+  if (!defaults) {
+    return Outcome::failure(OutcomeKind::Refused, "This build carries no default images.");
+  }
+  const bool writable = hasImage(connection.deviceInterfaceType());
+  std::string backupNote;
+  if (writable) {
+    const auto snapshot = captureBackup(connection, backups);
+    if (!snapshot.outcome.ok()) return snapshot.outcome;
+    backupNote = snapshot.outcome.message;
+    auto next = (*defaults)[static_cast<std::size_t>(n - 1)];
+    // Our defaults hold no patch code: the mouse's own bytes from the patch
+    // header on stay as they are.
+    copyRange(snapshot.image, next, kRestoredFromDefaultImage.end(), kImageSize);
+    connection.image().dataBuf = next;
+    connection.image().SplitImage(connection.repairContext());
+  }
+  connection.image().DataBufToUI();
+  if (!writable) {
+    (void)connection.ReconnectDevice();
+    return Outcome::failure(OutcomeKind::Refused,
+                            "This mouse's interface type has no image to restore.");
+  }
+  auto outcome = writeWholeImageAndReconnect(connection, "Default " + std::to_string(n));
+  if (outcome.ok()) outcome.message += " " + backupNote;
+  return outcome;
+}
+
+Outcome TLDefaultParameter(device::Connection& connection, ImageBackups& backups) {
+  if (!connection.isOpen()) return noMouse();
+  LongOperation operation(connection);
+  auto& image = connection.image();
+  const auto context = connection.repairContext();
+  applyVendorTemplate(image.vendor, context);
+  applyUserTemplate(image.user, context);
+  applyProfileTemplate(image.profile1, context);
+  applyProfileTemplate(image.profile2, context);
+  applyIdentityPattern(image.identity, connection.deviceInterfaceType());
+  image.DataBufToUI();
+  if (!hasImage(connection.deviceInterfaceType())) {
+    (void)connection.ReconnectDevice();
+    return Outcome::done("The templates are shown; this mouse's type has no image to write.");
+  }
+  const auto snapshot = captureBackup(connection, backups);
+  if (!snapshot.outcome.ok()) return snapshot.outcome;
+  // The macro area empties; the controller-LED block and the patch code that
+  // share the macro block stay the mouse's.
+  std::fill_n(image.macroBuffer.begin(), kMacroArea.size, std::uint8_t{0});
+  std::copy(snapshot.image.begin() + static_cast<std::ptrdiff_t>(kControllerLedBlock.offset),
+            snapshot.image.begin() + static_cast<std::ptrdiff_t>(kMacroBlock.end()),
+            image.macroBuffer.begin() + static_cast<std::ptrdiff_t>(kMacroArea.size));
+  for (auto& entry : image.fireKeyTable) entry.fill(0);
+  image.dataBuf = snapshot.image;
+  image.JoinImage();
+  auto outcome = writeWholeImageAndReconnect(connection, "The template default");
+  if (outcome.ok()) outcome.message += " " + snapshot.outcome.message;
+  return outcome;
+}
+
+}  // namespace qmtr::image

@@ -1,0 +1,33 @@
+#pragma once
+// Replacing the whole image in the mouse: built-in defaults, the engineer's
+// template default, and the shared steps every whole-image write takes
+// (backup first, write, reconnect).
+
+#include "core/common/outcome.h"
+#include "core/device/connection.h"
+#include "core/image/image_backups.h"
+
+namespace qmtr::image {
+
+struct MouseSnapshot {
+  Outcome outcome;
+  ImageBytes image{};
+};
+
+// Reads the mouse whole, as it is now, and keeps it as a backup. A whole-image
+// write must not start when this fails.
+MouseSnapshot captureBackup(device::Connection& connection, ImageBackups& backups);
+
+// Writes `dataBuf` whole and asks the mouse to reconnect, so the next poll
+// reads back what it accepted.
+Outcome writeWholeImageAndReconnect(device::Connection& connection, std::string_view what);
+
+// `DefaultParameterConfirm` n (1..3): default image n, keeping the mouse's
+// own patch header and code unless our default images carry them.
+Outcome DefaultParameterConfirm(device::Connection& connection, ImageBackups& backups, int n);
+
+// `TLDefaultParameter`: the working copies rebuilt from the repair templates,
+// the macro area emptied and the gun presets table cleared.
+Outcome TLDefaultParameter(device::Connection& connection, ImageBackups& backups);
+
+}  // namespace qmtr::image

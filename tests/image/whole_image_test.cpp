@@ -1,0 +1,192 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "core/image/checksum.h"
+#include "core/image/default_images.h"
+#include "core/image/profile_file.h"
+#include "core/image/restore.h"
+#include "tests/support/sim_fixture.h"
+
+namespace qmtr::image {
+namespace {
+
+namespace fs = std::filesystem;
+
+class TempFolder {
+public:
+  TempFolder() {
+    path_ = fs::temp_directory_path() / ("qmtr-test-" + std::to_string(::getpid()) + "-" +
+                                         std::to_string(counter_++));
+    fs::create_directories(path_);
+  }
+  ~TempFolder() { fs::remove_all(path_); }
+  const fs::path& path() const { return path_; }
+
+private:
+  static inline int counter_ = 0;
+  fs::path path_;
+};
+
+void writeBytes(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::vector<std::uint8_t> readBytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+struct Harness {
+  explicit Harness(device::SimulatedMouseOptions options = {},
+                   std::vector<std::uint8_t> mouseImage = testing::validImage())
+      : link(std::move(mouseImage), options),
+        connection(link.transport, image, config()),
+        backups(folder.path() / "backups") {}
+
+  static device::ConnectionConfig config() {
+    device::ConnectionConfig config;
+    config.deviceIdTable[0] = {0x1209, 0x0001};
+    config.sleep = [](std::chrono::milliseconds) {};
+    return config;
+  }
+  bool connect() {
+    const auto result = connection.poll();
+    link.takeTrace();
+    return result.identification && result.identification->outcome == device::Identification::Accepted;
+  }
+  std::size_t framesStartingWith(const std::string& prefix) {
+    return static_cast<std::size_t>(std::ranges::count_if(
+        link.trace, [&](const std::string& line) { return line.starts_with(prefix); }));
+  }
+
+  TempFolder folder;
+  testing::SimulatedLink link;
+  ConfigurationImage image;
+  device::Connection connection;
+  ImageBackups backups;
+};
+
+TEST(ProfileFiles, SaveWritesWhatTheMouseHoldsAndAddsTheExtensionOnce) {
+  Harness h;
+  ASSERT_TRUE(h.connect());
+  fs::path saved;
+  ASSERT_TRUE(SaveProfile(h.connection, h.folder.path() / "mine", &saved).ok());
+  EXPECT_EQ(saved.filename(), "mine.bin");
+  EXPECT_EQ(readBytes(saved), h.link.mouse->image());
+  ASSERT_TRUE(SaveProfile(h.connection, h.folder.path() / "again.bin", &saved).ok());
+  EXPECT_EQ(saved.filename(), "again.bin");
+  EXPECT_EQ(readBytes(saved), readBytes(h.folder.path() / "mine.bin"));
+}
+
+TEST(ProfileFiles, FilesOfTheWrongSizeAreRefusedAndNothingIsSent) {
+  Harness h;
+  ASSERT_TRUE(h.connect());
+  for (const std::size_t size : {0u, 2047u, 2049u, 4096u}) {
+    const auto path = h.folder.path() / ("size" + std::to_string(size) + ".bin");
+    writeBytes(path, std::vector<std::uint8_t>(size, 0x11));
+    const auto outcome = LoadProfile(h.connection, h.backups, path);
+    EXPECT_EQ(outcome.kind, OutcomeKind::BadFile) << size;
+    EXPECT_NE(outcome.message.find("exactly 2048"), std::string::npos) << outcome.message;
+  }
+  EXPECT_EQ(LoadProfile(h.connection, h.backups, h.folder.path() / "missing.bin").kind, OutcomeKind::BadFile);
+  EXPECT_TRUE(h.link.trace.empty());
+  EXPECT_FALSE(h.connection.suppressEdits());
+}
+
+TEST(ProfileFiles, LoadBacksUpThenWritesTheFileExactlyAndReconnects) {
+  Harness h;
+  ASSERT_TRUE(h.connect());
+  const auto before = h.link.mouse->image();
+  auto file = testing::validImage();
+  file[5] = 0xEE;  // breaks the first section's checksum: written anyway, repaired only on screen
+  const auto path = h.folder.path() / "profile.bin";
+  writeBytes(path, file);
+  const auto outcome = LoadProfile(h.connection, h.backups, path);
+  ASSERT_TRUE(outcome.ok()) << outcome.message;
+  EXPECT_EQ(h.link.mouse->image(), file);
+  ASSERT_TRUE(h.backups.latest());
+  EXPECT_EQ(readBytes(*h.backups.latest()), before);
+  EXPECT_EQ(h.framesStartingWith("> 40 09 00 00 08 00"), 1u) << "the backup read";
+  EXPECT_EQ(h.framesStartingWith("> 40 07 00 00 08 00"), 1u);
+  EXPECT_EQ(h.framesStartingWith("> 41"), 293u);
+  EXPECT_EQ(h.link.trace.back(), "> 40 0E 00 00 00 00 00 00");
+  EXPECT_TRUE(h.connection.suppressEdits()) << "edits wait for the re-read";
+  EXPECT_TRUE(h.connect());
+  EXPECT_FALSE(h.connection.suppressEdits());
+}
+
+TEST(ProfileFiles, AnRV914MouseTakesOnlyFilesMarkedForIt) {
+  device::SimulatedMouseOptions options;
+  options.interfaceCode = device::kInterfaceAnswerRV914;
+  Harness h(options);
+  auto config = Harness::config();
+  config.buildInterfaceType = InterfaceType::RV914;
+  device::Connection rv914(h.link.transport, h.image, config);
+  ASSERT_TRUE(rv914.poll().identification->read->link);
+  auto file = testing::validImage();
+  file[351] = 0x00;
+  const auto path = h.folder.path() / "rv.bin";
+  writeBytes(path, file);
+  h.link.takeTrace();
+  const auto outcome = LoadProfile(rv914, h.backups, path);
+  EXPECT_EQ(outcome.kind, OutcomeKind::Refused);
+  EXPECT_EQ(outcome.message, "Loading .bin is error!");
+  EXPECT_TRUE(h.link.trace.empty());
+}
+
+TEST(Restore, DefaultsKeepTheMousesPatchBytesAndABackup) {
+  auto mouseImage = testing::validImage();
+  for (std::size_t i = 1008; i < 2048; ++i) mouseImage[i] = 0xC3;
+  Harness h({}, mouseImage);
+  ASSERT_TRUE(h.connect());
+  for (int n = 1; n <= 3; ++n) {
+    const auto outcome = DefaultParameterConfirm(h.connection, h.backups, n);
+    ASSERT_TRUE(outcome.ok()) << outcome.message;
+    const auto written = h.link.mouse->image();
+    const auto expected = *DefaultImage(n);
+    EXPECT_TRUE(std::equal(expected.begin(), expected.begin() + 1008, written.begin())) << n;
+    EXPECT_TRUE(std::all_of(written.begin() + 1008, written.end(), [](auto b) { return b == 0xC3; })) << n;
+    ASSERT_TRUE(h.connect()) << "polling resumes and reads the mouse again";
+  }
+  EXPECT_EQ(h.backups.list().size(), 3u);
+}
+
+TEST(Restore, TemplateDefaultEmptiesMacrosAndKeepsTheLedBlock) {
+  auto mouseImage = testing::validImage();
+  for (std::size_t i = 496; i < 2048; ++i) mouseImage[i] = 0x5C;
+  Harness h({}, mouseImage);
+  ASSERT_TRUE(h.connect());
+  ASSERT_TRUE(TLDefaultParameter(h.connection, h.backups).ok());
+  const auto written = h.link.mouse->image();
+  EXPECT_TRUE(std::all_of(written.begin() + 496, written.begin() + 1008, [](auto b) { return b == 0; }));
+  EXPECT_TRUE(std::all_of(written.begin() + 1008, written.end(), [](auto b) { return b == 0x5C; }));
+  EXPECT_EQ(written[192], 0x01);
+  EXPECT_TRUE(checksumValid(std::span(written).first(164)));
+  EXPECT_EQ(written[301], 0xE0) << "the identity pattern carries the mouse's type";
+}
+
+TEST(Restore, NothingIsWrittenWhenTheBackupCannotBeTaken) {
+  device::SimulatedMouseOptions options;
+  Harness h(options);
+  ASSERT_TRUE(h.connect());
+  const auto before = h.link.mouse->image();
+  h.link.mouse->unplug();
+  const auto outcome = DefaultParameterConfirm(h.connection, h.backups, 2);
+  EXPECT_EQ(outcome.kind, OutcomeKind::TransferFailed);
+  h.link.mouse->plugIn();
+  EXPECT_EQ(h.link.mouse->image(), before);
+  EXPECT_EQ(h.framesStartingWith("> 40 07"), 0u);
+  EXPECT_FALSE(h.connection.suppressEdits());
+}
+
+TEST(Restore, NoMouseMeansNothingHappens) {
+  Harness h;
+  EXPECT_EQ(DefaultParameterConfirm(h.connection, h.backups, 1).kind, OutcomeKind::NoMouse);
+  EXPECT_EQ(LoadProfile(h.connection, h.backups, "x.bin").kind, OutcomeKind::NoMouse);
+  EXPECT_EQ(SaveProfile(h.connection, "x").kind, OutcomeKind::NoMouse);
+}
+
+}  // namespace
+}  // namespace qmtr::image
