@@ -2,7 +2,9 @@
 function(qmtr_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow
     -Wconversion -Wno-sign-conversion -Wnon-virtual-dtor -Wold-style-cast
-    -Wcast-align -Woverloaded-virtual -Wnull-dereference)
+    -Wcast-align -Woverloaded-virtual)
+  # -Wnull-dereference is left out: with optimisation GCC 12 reports false
+  # positives inside libstdc++ stream iterators.
   if(QMTR_WERROR)
     target_compile_options(${target} PRIVATE -Werror)
   endif()
