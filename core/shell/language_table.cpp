@@ -91,10 +91,10 @@ LanguagesLoad Languages::loadBuiltIn() {
   return result;
 }
 
-bool Languages::loadLanguage(int languageIndex) {
-  if (!isLanguageIndex(languageIndex)) return false;
+const LanguageTable* Languages::loadLanguage(int languageIndex) {
+  if (!isLanguageIndex(languageIndex)) return nullptr;
   languageIndex_ = languageIndex;
-  return true;
+  return &current();
 }
 
 const LanguageTable& Languages::table(int languageIndex) const {

@@ -70,15 +70,16 @@ class Languages {
   // The tables built into the program.
   static LanguagesLoad loadBuiltIn();
 
-  // LoadLanguage's table step: selects table n (1..3). Returns false and
-  // changes nothing for any other n. Laying out and captioning the window
-  // from the new table, and translating its key captions again with
-  // retranslateCaption, is the window's part.
-  bool loadLanguage(int languageIndex);
+  // LoadLanguage's table step: selects table n (1..3) and returns its texts;
+  // nullptr, with nothing changed, for any other n. The window then lays
+  // itself out from LayoutSection::loadForLanguage(n), captions itself from
+  // these texts (FontName, Title and the kept texts included) and translates
+  // its key captions again with retranslateCaption.
+  const LanguageTable* loadLanguage(int languageIndex);
 
   int languageIndex() const { return languageIndex_; }
   const LanguageTable& current() const { return table(languageIndex_); }
-  const LanguageTable& table(int languageIndex) const;
+  const LanguageTable& table(int languageIndex) const;  // any other index reads table 1
 
   // LanguageText: the text of `key` in the selected table, empty when absent.
   std::string_view languageText(std::string_view key) const { return current().text(key); }

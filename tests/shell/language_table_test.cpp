@@ -129,7 +129,9 @@ TEST(LanguageTable, LoadLanguageAcceptsOnlyTheThreeLanguages) {
     EXPECT_FALSE(languages.loadLanguage(wrong));
     EXPECT_EQ(languages.languageIndex(), 1);
   }
-  ASSERT_TRUE(languages.loadLanguage(2));
+  const auto* russian = languages.loadLanguage(2);
+  ASSERT_NE(russian, nullptr);
+  EXPECT_EQ(russian->text("Str003"), "Выход");
   EXPECT_EQ(languages.languageText("Str003"), "Выход");
   EXPECT_EQ(languages.languageText("Str999"), "");
 }
