@@ -87,10 +87,4 @@ std::optional<std::vector<std::uint8_t>> parseHexBytes(std::string_view text);
 std::string hexDump(std::span<const std::uint8_t> bytes, std::size_t firstOffset);
 std::string spacedHex(std::span<const std::uint8_t> bytes);
 
-// Registration of each command family.
-void addDeviceCommands(CLI::App& app, CliContext& context);
-void addImageCommands(CLI::App& app, CliContext& context);
-void addRawCommands(CLI::App& app, CliContext& context);
-void addWatchCommand(CLI::App& app, CliContext& context);
-
 }  // namespace qmtr::cli

@@ -2,6 +2,7 @@
 #include <iostream>
 
 #include "cli/cli_context.h"
+#include "cli/command_registry.h"
 #include "core/common/atomic_file.h"
 #include "core/image/checksum.h"
 
@@ -147,6 +148,9 @@ void reconnect(CliContext& context) {
 }
 
 }  // namespace
+
+void addDeviceCommands(CLI::App& app, CliContext& context);
+const CommandRegistration registration{10, addDeviceCommands};
 
 void addDeviceCommands(CLI::App& app, CliContext& context) {
   app.add_subcommand("devices", "HID interfaces seen, and which is the mouse")

@@ -1,5 +1,6 @@
 // save, load, defaults, backups
 #include "cli/cli_context.h"
+#include "cli/command_registry.h"
 #include "core/image/profile_file.h"
 #include "core/image/restore.h"
 
@@ -49,6 +50,9 @@ void listBackups(CliContext& context) {
 }
 
 }  // namespace
+
+void addImageCommands(CLI::App& app, CliContext& context);
+const CommandRegistration registration{20, addImageCommands};
 
 void addImageCommands(CLI::App& app, CliContext& context) {
   auto file = std::make_shared<std::string>();

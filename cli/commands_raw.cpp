@@ -1,5 +1,6 @@
 // raw and xdata: one command per transport operation
 #include "cli/cli_context.h"
+#include "cli/command_registry.h"
 
 namespace qmtr::cli {
 
@@ -105,6 +106,9 @@ CLI::App* twoArguments(CLI::App& parent, const std::string& name, const std::str
 }
 
 }  // namespace
+
+void addRawCommands(CLI::App& app, CliContext& context);
+const CommandRegistration registration{90, addRawCommands};
 
 void addRawCommands(CLI::App& app, CliContext& context) {
   auto args = std::make_shared<RawArgs>();

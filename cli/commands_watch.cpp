@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "cli/cli_context.h"
+#include "cli/command_registry.h"
 #include "core/device/status_reader.h"
 
 namespace qmtr::cli {
@@ -83,6 +84,9 @@ void watch(CliContext& context, double seconds) {
 }
 
 }  // namespace
+
+void addWatchCommand(CLI::App& app, CliContext& context);
+const CommandRegistration registration{95, addWatchCommand};
 
 void addWatchCommand(CLI::App& app, CliContext& context) {
   auto seconds = std::make_shared<double>(0.0);

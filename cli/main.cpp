@@ -1,7 +1,10 @@
 // qmtrctl: every operation of the configuration program, from the shell.
 #include <iostream>
 
+#include <algorithm>
+
 #include "cli/cli_context.h"
+#include "cli/command_registry.h"
 
 int main(int argc, char** argv) {
   qmtr::cli::CliContext context;
@@ -23,10 +26,9 @@ int main(int argc, char** argv) {
   app.add_option("--data-folder", options.dataFolder, "where backups are kept (default: the user's data folder)")
       ->type_name("DIR");
 
-  qmtr::cli::addDeviceCommands(app, context);
-  qmtr::cli::addImageCommands(app, context);
-  qmtr::cli::addRawCommands(app, context);
-  qmtr::cli::addWatchCommand(app, context);
+  auto families = qmtr::cli::registeredCommands();
+  std::ranges::sort(families, {}, &std::pair<int, qmtr::cli::CommandAdder>::first);
+  for (const auto& [order, add] : families) add(app, context);
 
   options.simulateOption = simulate;
   try {
