@@ -1,0 +1,109 @@
+// qmtrctl as other tools script it: exact exit statuses, stdout for results,
+// stderr for reasons, and a simulated mouse whose state survives between runs.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct CommandResult {
+  int status = -1;
+  std::string out;
+};
+
+class Qmtrctl : public ::testing::Test {
+protected:
+  void SetUp() override {
+    folder_ = fs::temp_directory_path() / ("qmtrctl-test-" + std::to_string(::getpid()) + "-" +
+                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(folder_);
+    fs::create_directories(folder_);
+  }
+  void TearDown() override { fs::remove_all(folder_); }
+
+  CommandResult run(const std::string& arguments) {
+    const char* binary = std::getenv("QMTRCTL");
+    EXPECT_NE(binary, nullptr) << "QMTRCTL names the binary under test";
+    const std::string command = "XDG_DATA_HOME='" + folder_.string() + "' '" + binary + "' " + arguments +
+                                " 2>'" + (folder_ / "stderr").string() + "'";
+    CommandResult result;
+    FILE* pipe = ::popen(command.c_str(), "r");
+    std::array<char, 4096> buffer{};
+    while (const auto n = std::fread(buffer.data(), 1, buffer.size(), pipe)) result.out.append(buffer.data(), n);
+    const int status = ::pclose(pipe);
+    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return result;
+  }
+  std::string state() const { return "--simulate='" + (folder_ / "mouse.bin").string() + "' "; }
+  std::string path(const std::string& name) const { return (folder_ / name).string(); }
+  std::string stderrText() const {
+    std::ifstream in(folder_ / "stderr");
+    return {std::istreambuf_iterator<char>(in), {}};
+  }
+
+  fs::path folder_;
+};
+
+TEST_F(Qmtrctl, ExitStatusesSayWhatHappened) {
+  std::ofstream(path("short.bin")) << "too short";
+  const std::vector<std::pair<std::string, int>> cases = {
+      {"--simulate info", 0},
+      {"--device 1234:5678 --simulate info", 1},
+      {"--simulate bogus", 2},
+      {"--simulate raw read-short 0 300", 2},
+      {"--simulate raw write-quad 204 0901", 2},
+      {"--simulate --sim nonsense=1 info", 2},
+      {"--simulate --sim interface=rv914 show", 3},
+      {"--simulate --sim signature=0 info", 3},
+      {"--simulate --sim fail-answer=5 read", 4},
+      {"--simulate --sim unplug-after=10 show", 4},
+      {"--simulate load " + path("short.bin"), 5},
+      {"--simulate load " + path("missing.bin"), 5},
+  };
+  for (const auto& [arguments, status] : cases) {
+    const auto result = run(arguments);
+    EXPECT_EQ(result.status, status) << arguments << "\n" << stderrText();
+    if (status != 0) {
+      EXPECT_FALSE(stderrText().empty()) << arguments << ": a reason goes to stderr";
+    }
+  }
+}
+
+TEST_F(Qmtrctl, StateFileKeepsWritesAndTraceShowsTheFrames) {
+  ASSERT_EQ(run(state() + "--trace " + path("trace.txt") + " raw write-bytes 166 03").status, 0) << stderrText();
+  std::ifstream trace(path("trace.txt"));
+  std::string last, line;
+  while (std::getline(trace, line)) last = line;
+  EXPECT_EQ(last, "> 40 05 00 A6 03 00 00 01");
+  const auto read = run(state() + "--json raw read 166 1");
+  ASSERT_EQ(read.status, 0);
+  EXPECT_EQ(nlohmann::json::parse(read.out)["bytes"], "03");
+  const auto shown = run(state() + "--json show");
+  ASSERT_EQ(shown.status, 0) << stderrText();
+  EXPECT_EQ(nlohmann::json::parse(shown.out)["dpiLevel"], 4);
+}
+
+TEST_F(Qmtrctl, SaveLoadAndDefaultsRoundTrip) {
+  ASSERT_EQ(run(state() + "save " + path("profile")).status, 0) << stderrText();
+  ASSERT_TRUE(fs::exists(path("profile.bin")));
+  EXPECT_EQ(fs::file_size(path("profile.bin")), 2048u);
+  ASSERT_EQ(run(state() + "defaults 2").status, 0) << stderrText();
+  ASSERT_EQ(run(state() + "save " + path("after-defaults.bin")).status, 0);
+  EXPECT_NE(fs::file_size(path("after-defaults.bin")), 0u);
+  ASSERT_EQ(run(state() + "load " + path("profile.bin")).status, 0) << stderrText();
+  ASSERT_EQ(run(state() + "save " + path("restored.bin")).status, 0);
+  std::ifstream a(path("profile.bin"), std::ios::binary), b(path("restored.bin"), std::ios::binary);
+  EXPECT_TRUE(std::equal(std::istreambuf_iterator<char>(a), {}, std::istreambuf_iterator<char>(b)));
+  const auto backups = run(state() + "--json backups");
+  EXPECT_EQ(nlohmann::json::parse(backups.out).size(), 2u) << "one backup per whole-image write";
+}
+
+}  // namespace
