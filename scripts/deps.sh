@@ -10,6 +10,11 @@ QMTR_PACKAGES=(
   clang libclang-rt-14-dev                     # fuzz targets (libFuzzer) and sanitizers
 )
 
+QMTR_GUI_PACKAGES=(
+  qt6-base-dev qt6-svg-dev libgl-dev       # the desktop program
+  xvfb xauth fonts-crosextra-carlito fonts-liberation  # window tests and screenshots
+)
+
 qmtr_missing_packages() {
   local missing=()
   for package in "$@"; do
