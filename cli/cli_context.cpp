@@ -6,6 +6,7 @@
 #include "core/common/data_folder.h"
 #include "core/device/hidraw_backend.h"
 #include "core/image/default_images.h"
+#include "core/shell/layout_config.h"
 
 namespace qmtr::cli {
 
@@ -52,6 +53,10 @@ Outcome CliContext::setUp() {
     config.expectedIdentity = {build->expectedIdentity->manufacturer, build->expectedIdentity->product};
   }
   config.offlineImage = *offline;
+  if (const auto general = shell::LayoutSection::loadGeneral()) {
+    const auto reserve = shell::readGeneralSettings(*general).reserveIdentity;
+    config.reserveIdentity = {reserve.manufacturerId, reserve.productId};
+  }
   if (!options.device.empty()) {
     const auto pair = parseIdPair(options.device);
     if (!pair) {
