@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "core/app/mouse_session.h"
 #include "core/common/outcome.h"
 #include "core/device/connection.h"
 #include "core/device/simulated_mouse.h"
@@ -48,12 +49,13 @@ public:
   // Opens the mouse and identifies it; reads the image when asked.
   Outcome connect(bool readImage);
 
-  device::Transport& transport() { return *transport_; }
-  device::Connection& connection() { return *connection_; }
-  image::ConfigurationImage& image() { return image_; }
-  image::ImageBackups& backups() { return *backups_; }
-  device::SimulatedMouse* simulatedMouse() { return simulated_.get(); }
-  device::HidBackend& backend() { return *backend_; }
+  app::MouseSession& session() { return session_; }
+  device::Transport& transport() { return session_.transport(); }
+  device::Connection& connection() { return session_.connection(); }
+  image::ConfigurationImage& image() { return session_.image(); }
+  image::ImageBackups& backups() { return session_.backups(); }
+  device::SimulatedMouse* simulatedMouse() { return session_.simulatedMouse(); }
+  device::HidBackend& backend() { return session_.backend(); }
   const std::optional<device::IdentifyResult>& identification() const { return identification_; }
   const std::optional<device::ReadOutcome>& lastRead() const { return lastRead_; }
 
@@ -69,12 +71,7 @@ public:
   void finish(const Outcome& outcome);  // prints a failure to stderr and records the status
 
 private:
-  std::shared_ptr<device::SimulatedMouse> simulated_;
-  std::unique_ptr<device::HidBackend> backend_;
-  std::unique_ptr<device::Transport> transport_;
-  image::ConfigurationImage image_;
-  std::unique_ptr<device::Connection> connection_;
-  std::unique_ptr<image::ImageBackups> backups_;
+  app::MouseSession session_;
   std::optional<device::IdentifyResult> identification_;
   std::optional<device::ReadOutcome> lastRead_;
   std::vector<ShowSection> showSections_;
