@@ -1,0 +1,63 @@
+#include "core/update/patch_update.h"
+
+#include <algorithm>
+
+#include "core/common/atomic_file.h"
+#include "core/image/restore.h"
+
+namespace qmtr::update {
+
+void PatchUpdate::pageOpened() { staged_.reset(); }
+
+Outcome PatchUpdate::loadFile(const std::filesystem::path& path) {
+  staged_.reset();
+  const auto read = readFileLimited(path, kPatchBlockSize);
+  if (!read.error.empty()) return Outcome::failure(OutcomeKind::BadFile, read.error);
+  if (read.bytes.size() < kPatchBlockSize) {
+    return Outcome::failure(OutcomeKind::BadFile,
+                            path.string() + " holds fewer than 16 bytes; an update file starts with "
+                                            "the 16-byte patch header. Nothing was loaded.");
+  }
+  staged_.emplace();
+  std::copy_n(read.bytes.begin(), kPatchBlockSize, staged_->begin());
+  return Outcome::done("Loaded " + path.string());
+}
+
+Outcome PatchUpdate::program(device::Connection& connection, image::ImageBackups& backups) {
+  if (!connection.isOpen()) {
+    return Outcome::failure(OutcomeKind::NoMouse, "No mouse is connected; nothing was written.");
+  }
+  if (!staged_) return Outcome::failure(OutcomeKind::Usage, "Choose an update file first.");
+  connection.setSuppressEdits(true);
+  connection.longOperation().notify(true);
+  struct End {
+    device::Connection& connection;
+    ~End() {
+      connection.longOperation().notify(false);
+      if (!connection.awaitingReread()) connection.setSuppressEdits(false);
+    }
+  } end{connection};
+
+  if (!image::hasImage(connection.deviceInterfaceType())) {
+    (void)connection.ReconnectDevice();
+    return Outcome::failure(OutcomeKind::Refused, "This mouse's interface type takes no update.");
+  }
+  const auto snapshot = image::captureBackup(connection, backups);
+  if (!snapshot.outcome.ok()) return snapshot.outcome;
+  auto block = connection.image().controllerLedBlock();
+  std::ranges::copy(*staged_, block.begin());
+  const auto written = connection.transport().WriteImageRange(image::kControllerLedBlock.offset, block);
+  const auto reconnect = connection.ReconnectDevice();
+  if (!written) {
+    return Outcome::failure(OutcomeKind::TransferFailed,
+                            "The update was not written (" + std::string(written.message()) +
+                                "); the mouse is read again to show what it holds.");
+  }
+  if (!reconnect) {
+    return Outcome::failure(OutcomeKind::TransferFailed, "The update was written, but the mouse did "
+                                                         "not take the reconnect request.");
+  }
+  return Outcome::done("The update was programmed; the mouse reconnects. " + snapshot.outcome.message);
+}
+
+}  // namespace qmtr::update
