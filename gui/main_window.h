@@ -1,0 +1,104 @@
+#pragma once
+// `TForm1`: the one frameless, skinned window. It owns the pages and the
+// command buttons, drives the connection from its poll timers, and shows what
+// the core decides: it holds no protocol or byte logic itself.
+
+#include <QLabel>
+#include <QPointer>
+#include <QSystemTrayIcon>
+#include <QTimer>
+#include <array>
+#include <memory>
+
+#include "core/app/mouse_session.h"
+#include "core/device/status_reader.h"
+#include "core/shell/language_table.h"
+#include "core/shell/layout_config.h"
+#include "core/shell/mode_switch.h"
+#include "core/shell/rolling_caption.h"
+#include "gui/busy_window.h"
+#include "gui/pages/page_widget.h"
+#include "gui/window_chrome.h"
+
+namespace qmtr::gui {
+
+class UpdatePage;
+
+inline constexpr auto kWindowTitle = "QMTR725x 005A Gaming Mouse v1.0";
+inline constexpr int kPageCount = 7;
+
+class MainWindow : public QWidget {
+  Q_OBJECT
+public:
+  MainWindow(app::MouseSession& session, shell::Languages languages);
+  ~MainWindow() override;
+
+  // The first poll follows 100 ms after the window is up.
+  void startDevicePolling();
+  void pollDevice();  // one tick of `DevTimerFirst` / `DevTimer`
+
+  void loadLanguage(int languageIndex);  // `LoadLanguage`
+  int languageIndex() const { return languages_.languageIndex(); }
+  int currentPage() const { return currentPage_; }
+  QString pageFamily() const { return pageFamily_; }
+  SkinButton* commandButton(const QString& family) const { return chrome_->button(family); }
+  PageWidget* page(int number) const { return pages_.at(static_cast<std::size_t>(number - 1)); }
+  UpdatePage* updatePage() const { return updatePage_; }
+  BusyWindow* busyWindow() const { return busy_; }
+  bool locked() const;
+  QString languageText(std::string_view key) const;
+
+  // What the command buttons do (also what the tests press).
+  void pageButtonClicked(const QString& family);
+  void saveProfileTo(const QString& path);
+  void loadProfileFrom(const QString& path);
+  void restoreDefaults(int n);
+
+protected:
+  void closeEvent(QCloseEvent* event) override;
+
+private:
+  void buildPages();
+  void connectChrome();
+  void applyLayout();
+  void showPage(int number, const QString& family);
+  void refreshButtonPictures();
+  void lockWindow(bool locked);
+  void onLongOperation(bool started);
+  void handleIdentification(const device::IdentifyResult& result);
+  void onRefreshRequest(device::RefreshRequest request);
+  void report(const Outcome& outcome);
+  void showMessageKey(std::string_view key);
+  void showNotice(const QString& text, bool error);
+  void chooseSaveFile();
+  void chooseLoadFile();
+  void startHover(SkinButton* button);
+  void endHover(SkinButton* button);
+  void rollCaption();
+  QString pageBackground(int page) const;
+
+  app::MouseSession& session_;
+  shell::Languages languages_;
+  shell::LayoutSection layout_;
+  std::array<PageWidget*, kPageCount> pages_{};
+  UpdatePage* updatePage_ = nullptr;
+  std::unique_ptr<WindowChrome> chrome_;
+  BusyWindow* busy_ = nullptr;
+  QWidget* cover_ = nullptr;
+  QLabel* notice_ = nullptr;
+  QTimer devTimerFirst_;
+  QTimer devTimer_;
+  QTimer noticeTimer_;
+  QTimer labelRun_;
+  QSystemTrayIcon* tray_ = nullptr;
+  std::unique_ptr<device::StatusReader> statusReader_;
+  std::shared_ptr<void> longOperationToken_;
+  int lockDepth_ = 0;
+  int currentPage_ = 1;
+  QString pageFamily_ = QStringLiteral("Main");
+  shell::MouseMode mode_ = shell::MouseMode::Office;
+  QPointer<SkinButton> hovered_;
+  shell::RollingCaption rolling_;
+};
+
+}  // namespace qmtr::gui

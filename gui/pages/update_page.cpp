@@ -1,0 +1,76 @@
+#include "gui/pages/update_page.h"
+
+#include <QFileDialog>
+
+namespace qmtr::gui {
+
+namespace {
+QString qs(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+}  // namespace
+
+UpdatePage::UpdatePage(app::MouseSession& session, Report report, QWidget* parent)
+    : PageWidget(5, parent), session_(session), report_(std::move(report)) {
+  pathCaption_ = new QLabel(this);
+  pathCaption_->setObjectName(QStringLiteral("lbl_BINPath"));
+  path_ = new QLabel(this);
+  path_->setObjectName(QStringLiteral("lbl_LoadBIN"));
+  path_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  load_ = new SkinButton(QStringLiteral("BtnS"), this);
+  load_->setObjectName(QStringLiteral("Btn_LoadBIN"));
+  program_ = new SkinButton(QStringLiteral("BtnS"), this);
+  program_->setObjectName(QStringLiteral("Btn_Program"));
+  connect(load_, &SkinButton::clicked, this, &UpdatePage::chooseFile);
+  connect(program_, &SkinButton::clicked, this, &UpdatePage::program);
+}
+
+void UpdatePage::apply(const shell::LayoutSection& layout, const shell::LanguageTable& texts) {
+  QFont font(qs(texts.fontName()));
+  font.setPointSize(layout.integer("Size_I") > 0 ? layout.integer("Size_I") : 10);
+  const auto rgb = layout.colour("Color_I");
+  const QString style = QStringLiteral("color: rgb(%1, %2, %3);").arg(rgb.red).arg(rgb.green).arg(rgb.blue);
+  for (QLabel* label : {pathCaption_, path_}) {
+    label->setFont(font);
+    label->setStyleSheet(style);
+  }
+  pathCaption_->setText(qs(texts.text("Str442")));
+  pathCaption_->adjustSize();
+  const auto place = [&](QWidget* widget, const char* key) {
+    const auto p = layout.position(key);
+    widget->move(p.x, p.y);
+  };
+  place(pathCaption_, "lbl_BINPath");
+  place(path_, "lbl_LoadBin");
+  path_->resize(width() - path_->x() - 40, 24);
+  place(load_, "Btn_LoadBin");
+  place(program_, "Btn_Program");
+  for (SkinButton* button : {load_, program_}) {
+    button->setCaptionStyle(font, QColor(226, 232, 240), font, QColor(56, 189, 248));
+    button->resize(button->sizeHint());
+  }
+  load_->setCaption(qs(texts.text("Str440")));
+  program_->setCaption(qs(texts.text("Str441")));
+}
+
+void UpdatePage::opened() {
+  path_->clear();
+  update_.pageOpened();
+}
+
+void UpdatePage::chooseFile() {
+  const QString path = QFileDialog::getOpenFileName(this, QString(), QString(),
+                                                    QStringLiteral("LoadFile(*.bin)"));
+  if (!path.isEmpty()) loadFile(path);
+}
+
+void UpdatePage::loadFile(const QString& path) {
+  const auto outcome = update_.loadFile(path.toStdString());
+  path_->setText(outcome.ok() ? path : QString());
+  if (!outcome.ok()) report_(outcome);
+}
+
+void UpdatePage::program() {
+  if (!session_.connection().isOpen() || !update_.fileLoaded()) return;
+  report_(update_.program(session_.connection(), session_.backups()));
+}
+
+}  // namespace qmtr::gui

@@ -1,0 +1,80 @@
+#include "gui/window_chrome.h"
+
+#include "core/shell/layout_families.h"
+
+namespace qmtr::gui {
+
+namespace {
+
+QString qs(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+
+QColor colourOf(const shell::Rgb& rgb) { return QColor(rgb.red, rgb.green, rgb.blue); }
+
+QFont fontOf(const QString& family, int points) {
+  QFont font(family);
+  font.setPointSize(points > 0 ? points : 10);
+  return font;
+}
+
+}  // namespace
+
+QString pictureFamilyOf(const QString& family) {
+  if (family.startsWith(QStringLiteral("Confirm"))) return QStringLiteral("ConfirmS");
+  return family + QStringLiteral("S");
+}
+
+WindowChrome::WindowChrome(QWidget* window) {
+  const auto add = [&](const shell::ButtonSlot& slot, bool groupA) {
+    const QString family = qs(slot.buttonFamily);
+    auto* button = new SkinButton(pictureFamilyOf(family), window);
+    button->setObjectName(QStringLiteral("Btn_") + family + QStringLiteral("_1"));
+    buttons_.insert(family, button);
+    descriptions_.insert(family, {family, qs(slot.layoutFamily), qs(slot.captionKey), groupA});
+  };
+  for (const auto& slot : shell::kButtonGroupA) add(slot, true);
+  for (const auto& slot : shell::kButtonGroupB) add(slot, false);
+}
+
+void WindowChrome::apply(const shell::LayoutSection& layout, const shell::LanguageTable& texts) {
+  const QString fontName = qs(texts.fontName());
+  const QFont groupAFont = fontOf(fontName, layout.integer("Size_A"));
+  const QColor groupAColour = colourOf(layout.colour("Color_A"));
+  const QFont normalFont = fontOf(fontName, layout.integer("Size_B"));
+  const QColor normalColour = colourOf(layout.colour("Color_B"));
+  QFont selectedFont = fontOf(fontName, layout.integer("Size_H"));
+  selectedFont.setBold(true);
+  const QColor selectedColour = colourOf(layout.colour("Color_D"));
+  const int languageSpacing = layout.integer(shell::kLanguageButtonSpacingKey);
+
+  for (auto it = descriptions_.cbegin(); it != descriptions_.cend(); ++it) {
+    const auto& description = it.value();
+    SkinButton* button = buttons_.value(it.key());
+    const auto key = description.layoutKey.toStdString();
+    if (!layout.enabled(key)) {
+      button->hide();
+      continue;
+    }
+    auto position = layout.position(key);
+    if (description.family.startsWith(QStringLiteral("Lang"))) position.x += languageSpacing;
+    button->resize(button->sizeHint());
+    button->move(position.x, position.y);
+    if (description.groupA) {
+      button->setCaptionStyle(groupAFont, groupAColour, groupAFont, selectedColour);
+    } else {
+      button->setCaptionStyle(normalFont, normalColour, selectedFont, selectedColour);
+    }
+    button->setCaption(description.captionKey.isEmpty()
+                           ? QString()
+                           : qs(texts.text(description.captionKey.toStdString())));
+    button->show();
+    button->raise();
+  }
+}
+
+void WindowChrome::refreshButtonPictures(const QString& pageFamily, const QString& languageFamily) {
+  for (auto it = buttons_.cbegin(); it != buttons_.cend(); ++it) {
+    it.value()->setSelected(it.key() == pageFamily || it.key() == languageFamily);
+  }
+}
+
+}  // namespace qmtr::gui

@@ -1,0 +1,79 @@
+// Saves a picture of every page in every language, offline and connected to
+// the simulated mouse, plus the busy window and a message dialog.
+// Usage: qmtr-screenshots DIR   (QT_QPA_PLATFORM=offscreen needs no display)
+#include <QApplication>
+#include <QDir>
+#include <QThread>
+
+#include "core/app/mouse_session.h"
+#include "core/shell/language_table.h"
+#include "gui/main_window.h"
+#include "gui/message_dialog.h"
+
+namespace {
+
+void settle() {
+  for (int i = 0; i < 5; ++i) {
+    QApplication::processEvents();
+    QThread::msleep(10);
+  }
+}
+
+bool save(QWidget& widget, const QDir& folder, const QString& name) {
+  settle();
+  const bool ok = widget.grab().save(folder.filePath(name + QStringLiteral(".png")));
+  if (!ok) qWarning("cannot write %s", qPrintable(name));
+  return ok;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QApplication application(argc, argv);
+  if (argc != 2) {
+    qWarning("usage: qmtr-screenshots DIR");
+    return 2;
+  }
+  QDir folder(QString::fromLocal8Bit(argv[1]));
+  folder.mkpath(QStringLiteral("."));
+  qputenv("XDG_DATA_HOME", folder.filePath(QStringLiteral(".data")).toLocal8Bit());
+
+  qmtr::app::MouseSession session;
+  qmtr::app::SessionOptions options;
+  options.simulate = true;
+  if (!session.open(options).ok()) return 1;
+  auto languages = qmtr::shell::Languages::loadBuiltIn();
+  if (!languages.languages) return 1;
+  qmtr::gui::MainWindow window(session, std::move(*languages.languages));
+  window.show();
+  bool ok = true;
+  QStringList messages;
+  qmtr::gui::MessageDialog::testHook() = [&](const QString& text) { messages << text; };
+
+  const QStringList pages = {QStringLiteral("Main"), QStringLiteral("Switch"), QStringLiteral("Adv"),
+                             QStringLiteral("Breath"), QStringLiteral("Macro"), QStringLiteral("Update")};
+  // Offline first: the mouse is there but not yet read.
+  session.simulatedMouse()->unplug();
+  for (int language = 1; language <= 3; ++language) {
+    window.loadLanguage(language);
+    ok &= save(window, folder, QStringLiteral("L%1-offline").arg(language));
+  }
+  session.simulatedMouse()->plugIn();
+  window.pollDevice();
+  for (int language = 1; language <= 3; ++language) {
+    window.loadLanguage(language);
+    for (const auto& page : pages) {
+      window.pageButtonClicked(page);
+      ok &= save(window, folder, QStringLiteral("L%1-%2").arg(language).arg(page));
+    }
+  }
+  window.loadLanguage(1);
+  window.busyWindow()->showBusy();
+  ok &= save(*window.busyWindow(), folder, QStringLiteral("busy-window"));
+  window.busyWindow()->hideBusy();
+  qmtr::gui::MessageDialog dialog(window.languageText("Str022"), QStringLiteral("Calibri"),
+                                  QStringLiteral("OK"), &window);
+  dialog.show();
+  ok &= save(dialog, folder, QStringLiteral("message-dialog"));
+  return ok ? 0 : 1;
+}
