@@ -244,24 +244,31 @@ void MainWindow::pageButtonClicked(const QString& family) {
 
 void MainWindow::startDevicePolling() { devTimerFirst_.start(); }
 
-bool MainWindow::locked() const { return lockDepth_ > 0; }
+bool MainWindow::locked() const { return lockDepth_ > 0 || longLock_; }
 
 void MainWindow::lockWindow(bool locked) {
   lockDepth_ = std::max(0, lockDepth_ + (locked ? 1 : -1));
+  updateCover();
+}
+
+void MainWindow::updateCover() {
   cover_->setGeometry(rect());
-  cover_->setVisible(lockDepth_ > 0);
-  if (lockDepth_ > 0) cover_->raise();
+  cover_->setVisible(locked());
+  if (locked()) cover_->raise();
 }
 
 void MainWindow::onLongOperation(bool started) {
   if (started) {
     devTimerFirst_.stop();
-    lockWindow(true);
+    longLock_ = true;
+    updateCover();
     busy_->hold(true);
     return;
   }
   busy_->hold(false);
-  lockWindow(false);
+  // After a reconnect the window stays covered until the mouse is read again.
+  longLock_ = session_.connection().awaitingReread();
+  updateCover();
   if (!devTimerFirst_.isActive()) devTimer_.start();
 }
 
@@ -272,6 +279,8 @@ void MainWindow::pollDevice() {
   const bool wasOpen = connection.isOpen();
   const auto result = connection.poll();
   if (result.event == device::PollEvent::MouseRemoved) {
+    longLock_ = false;
+    updateCover();
     if (wasOpen) showNotice(tr("The mouse was disconnected."), false);
     showPage(1, QStringLiteral("Main"));
     return;

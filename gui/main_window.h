@@ -64,6 +64,7 @@ private:
   void showPage(int number, const QString& family);
   void refreshButtonPictures();
   void lockWindow(bool locked);
+  void updateCover();
   void onLongOperation(bool started);
   void handleIdentification(const device::IdentifyResult& result);
   void onRefreshRequest(device::RefreshRequest request);
@@ -93,7 +94,8 @@ private:
   QSystemTrayIcon* tray_ = nullptr;
   std::unique_ptr<device::StatusReader> statusReader_;
   std::shared_ptr<void> longOperationToken_;
-  int lockDepth_ = 0;
+  int lockDepth_ = 0;      // short operations of this window
+  bool longLock_ = false;  // a long operation, up to the re-read that follows a reconnect
   int currentPage_ = 1;
   QString pageFamily_ = QStringLiteral("Main");
   shell::MouseMode mode_ = shell::MouseMode::Office;

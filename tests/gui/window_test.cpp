@@ -1,0 +1,149 @@
+// The window driven as a user would, on the offscreen platform, against the
+// simulated mouse: what it shows and the frames it sends.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QTest>
+#include <fstream>
+
+#include "core/app/mouse_session.h"
+#include "core/shell/language_table.h"
+#include "gui/main_window.h"
+#include "gui/message_dialog.h"
+#include "gui/pages/update_page.h"
+
+namespace qmtr::gui {
+namespace {
+
+class Window : public ::testing::Test {
+protected:
+  void SetUp() override {
+    app::SessionOptions options;
+    options.simulate = true;
+    options.dataFolder = (std::filesystem::temp_directory_path() /
+                          ("qmtr-gui-" + std::to_string(::getpid()))).string();
+    ASSERT_TRUE(session.open(options).ok());
+    auto languages = shell::Languages::loadBuiltIn();
+    ASSERT_TRUE(languages.languages);
+    MessageDialog::testHook() = [this](const QString& text) { messages << text; };
+    window = std::make_unique<MainWindow>(session, std::move(*languages.languages));
+    session.transport().setTrace(device::FrameTrace::collecting(trace));
+    window->show();
+  }
+  void TearDown() override {
+    window.reset();
+    MessageDialog::testHook() = nullptr;
+    std::filesystem::remove_all(session.dataFolder());
+  }
+  void connectMouse() {
+    window->pollDevice();
+    ASSERT_TRUE(session.connection().imageRead());
+    trace.clear();
+  }
+  void click(const QString& family) {
+    SkinButton* button = window->commandButton(family);
+    ASSERT_NE(button, nullptr) << family.toStdString();
+    QTest::mouseClick(button, Qt::LeftButton);
+  }
+
+  app::MouseSession session;
+  std::unique_ptr<MainWindow> window;
+  std::vector<std::string> trace;
+  QStringList messages;
+};
+
+TEST_F(Window, IsTheSkinnedWindowWithItsTitleAndStartsOffline) {
+  EXPECT_EQ(window->windowTitle(), QStringLiteral("QMTR725x 005A Gaming Mouse v1.0"));
+  EXPECT_EQ(window->objectName(), QStringLiteral("TForm1"));
+  EXPECT_TRUE(window->windowFlags().testFlag(Qt::FramelessWindowHint));
+  EXPECT_EQ(window->size(), QSize(1030, 662));
+  EXPECT_EQ(window->currentPage(), 1);
+  EXPECT_TRUE(session.connection().offlineView());
+  EXPECT_EQ(window->commandButton(QStringLiteral("Main"))->caption(), QStringLiteral("Office Mode"));
+  EXPECT_FALSE(window->commandButton(QStringLiteral("Confirm2"))->isVisible()) << "hidden by the layout";
+}
+
+TEST_F(Window, PageButtonsNeedAMouseAndDoNothingOffline) {
+  session.simulatedMouse()->unplug();
+  click(QStringLiteral("Adv"));
+  EXPECT_EQ(messages, QStringList{QStringLiteral("Not find the specified device")});
+  EXPECT_EQ(window->currentPage(), 1);
+  session.simulatedMouse()->plugIn();
+  connectMouse();
+  click(QStringLiteral("Adv"));
+  EXPECT_EQ(window->currentPage(), 2);
+  EXPECT_TRUE(window->commandButton(QStringLiteral("Adv"))->isSelected());
+  EXPECT_FALSE(window->commandButton(QStringLiteral("Main"))->isSelected());
+}
+
+TEST_F(Window, GameModeButtonWritesTheModeBytes) {
+  connectMouse();
+  click(QStringLiteral("Switch"));
+  ASSERT_EQ(trace.size(), 5u);
+  EXPECT_EQ(trace[1], "> 40 05 00 A8 0F 00 00 01");
+  EXPECT_EQ(trace[3], "> 40 05 00 AA 18 00 00 01");
+  EXPECT_EQ(window->currentPage(), 1);
+  EXPECT_EQ(window->pageFamily(), QStringLiteral("Switch"));
+}
+
+TEST_F(Window, LanguageButtonsRecaptionTheWindow) {
+  click(QStringLiteral("Lang3"));
+  EXPECT_EQ(window->languageIndex(), 3);
+  EXPECT_NE(window->commandButton(QStringLiteral("Main"))->caption(), QStringLiteral("Office Mode"));
+  click(QStringLiteral("Lang1"));
+  EXPECT_EQ(window->commandButton(QStringLiteral("Main"))->caption(), QStringLiteral("Office Mode"));
+  EXPECT_TRUE(window->commandButton(QStringLiteral("Lang1"))->isSelected());
+}
+
+TEST_F(Window, RestoreFromTheWindowSendsTheSameFramesAsTheCore) {
+  connectMouse();
+  window->restoreDefaults(3);
+  EXPECT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('\n')).toStdString();
+  EXPECT_EQ(std::ranges::count(trace, std::string("> 40 07 00 00 08 00 00 00")), 1);
+  EXPECT_EQ(trace.back(), "> 40 0E 00 00 00 00 00 00");
+  EXPECT_TRUE(window->locked()) << "the window stays covered until the mouse is read again";
+  window->pollDevice();
+  EXPECT_FALSE(window->locked());
+  EXPECT_FALSE(window->busyWindow()->active());
+}
+
+TEST_F(Window, AWrongSizedProfileIsRefusedWithAMessage) {
+  connectMouse();
+  const auto path = session.dataFolder() / "short.bin";
+  { std::ofstream(path) << "short"; }
+  window->loadProfileFrom(QString::fromStdString(path.string()));
+  ASSERT_EQ(messages.size(), 1);
+  EXPECT_TRUE(messages.front().contains(QStringLiteral("exactly 2048"))) << messages.front().toStdString();
+  EXPECT_TRUE(trace.empty());
+}
+
+TEST_F(Window, IdentityRefusalIsShownAndNothingIsRead) {
+  auto image = session.simulatedMouse()->image();
+  image[290] = 0x12;
+  session.simulatedMouse()->setImage(image);
+  window->pollDevice();
+  EXPECT_EQ(messages, QStringList{QStringLiteral("The mouse manufacturer or product id error")});
+  EXPECT_FALSE(session.connection().imageRead());
+}
+
+TEST_F(Window, UpdatePageProgramsAChosenFile) {
+  connectMouse();
+  click(QStringLiteral("Update"));
+  ASSERT_EQ(window->currentPage(), 5);
+  const auto path = session.dataFolder() / "update.bin";
+  { std::ofstream(path, std::ios::binary) << std::string(16, '\x11'); }
+  window->updatePage()->loadFile(QString::fromStdString(path.string()));
+  trace.clear();
+  window->updatePage()->program();
+  EXPECT_EQ(std::ranges::count(trace, std::string("> 40 07 03 F0 00 10 00 00")), 1);
+  EXPECT_EQ(session.simulatedMouse()->image()[1008], 0x11);
+}
+
+}  // namespace
+}  // namespace qmtr::gui
+
+int main(int argc, char** argv) {
+  QApplication application(argc, argv);
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}
