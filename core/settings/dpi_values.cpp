@@ -1,0 +1,57 @@
+#include "core/settings/dpi_values.h"
+
+#include <algorithm>
+
+#include "core/shell/language_keys.h"
+
+namespace qmtr::settings {
+
+namespace {
+
+constexpr int kFirstDpiTextKey = 300;
+constexpr std::array<std::string_view, kDpiValueTexts> kEnglishTexts = {
+    "200", "400", "600", "800", "1000", "1200", "1600", "2000", "2400", "3200", "4800", "6400", "8000", "10000", "12000"};
+
+int clampCount(int count) { return std::clamp(count, 2, kDpiValueTexts); }
+
+}  // namespace
+
+int GetSliderRulerByX(int x, int count, int step, int start) {
+  int i = 0;
+  while (i < count && start < x) {
+    if (start + i * step < x && x <= start + (i + 1) * step) break;
+    ++i;
+  }
+  return i * kSliderUnit;
+}
+
+DpiValueTable::DpiValueTable(const shell::LanguageTable& language, int count) : count_(clampCount(count)) {
+  loadTexts(language);
+}
+
+DpiValueTable::DpiValueTable() {
+  std::ranges::copy(kEnglishTexts, texts_.begin());
+}
+
+void DpiValueTable::loadTexts(const shell::LanguageTable& language) {
+  for (int i = 0; i < kDpiValueTexts; ++i) {
+    texts_[static_cast<std::size_t>(i)] = std::string(language.text(shell::textKey(kFirstDpiTextKey + i)));
+  }
+}
+
+std::string_view DpiValueTable::text(int index) const {
+  if (index < 0 || index >= kDpiValueTexts) return {};
+  return texts_[static_cast<std::size_t>(index)];
+}
+
+int DpiValueTable::indexOfSliderValue(int value) const {
+  const int step = sliderMaximum() / (count_ - 1);
+  return GetSliderRulerByX(value, count_ - 1, step, -(step / 2)) / kSliderUnit;
+}
+
+int DpiValueTable::GetValueBySliderClick(int x, int width) const {
+  const int step = width / (count_ - 1);
+  return GetSliderRulerByX(x, count_ - 1, step, -(step / 2));
+}
+
+}  // namespace qmtr::settings

@@ -1,0 +1,50 @@
+#pragma once
+// The DPI value table (the texts a level's 4-bit index stands for) and the
+// ruler arithmetic every settings slider snaps with.
+
+#include <array>
+#include <string>
+#include <string_view>
+
+#include "core/shell/language_table.h"
+
+namespace qmtr::settings {
+
+inline constexpr int kDpiValueTexts = 15;      // language keys Str300 ... Str314
+inline constexpr int kDpiNoValueIndex = 15;    // a level index that names no value
+inline constexpr int kSliderUnit = 100;        // slider value of one ruler step
+
+// `GetSliderRulerByX`: the ruler step x falls in, times 100. Steps are `step`
+// wide and step i covers (start + i*step, start + (i+1)*step]; x at or
+// before `start` gives 0, x past the last step gives count*100.
+int GetSliderRulerByX(int x, int count, int step, int start);
+
+class DpiValueTable {
+public:
+  // `count` is the layout's "DPI_Count": how many values the levels offer.
+  DpiValueTable(const shell::LanguageTable& language, int count);
+  DpiValueTable();  // the built-in English texts and fifteen values
+
+  // Texts are read again when the language changes.
+  void loadTexts(const shell::LanguageTable& language);
+
+  int count() const { return count_; }
+  // Text of index 0..14; empty for any other index or a key the language lacks.
+  std::string_view text(int index) const;
+  // `GetDisplayByIndex`: the text of index k-1 for k = 1..15, else empty.
+  std::string_view GetDisplayByIndex(int k) const { return text(k - 1); }
+
+  // Level sliders run 0 .. count*100 - 91 (1409 for fifteen values).
+  int sliderMaximum() const { return count_ * kSliderUnit - 91; }
+  // The index a slider value stands for, snapped to the nearest step.
+  int indexOfSliderValue(int value) const;
+  // `GetValueBySliderClick`: ruler index times 100 for a click x pixels into a
+  // slider `width` pixels wide.
+  int GetValueBySliderClick(int x, int width) const;
+
+private:
+  std::array<std::string, kDpiValueTexts> texts_{};
+  int count_ = kDpiValueTexts;
+};
+
+}  // namespace qmtr::settings

@@ -1,0 +1,101 @@
+#pragma once
+// The host pointer settings of the advanced page: speed, precision, double
+// click and wheel. They are the desktop's, not the mouse's: read from the
+// store, and every change is written back whole and handed to the desktop.
+
+#include <array>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/settings/pointer_applier.h"
+#include "core/settings/pointer_store.h"
+#include "core/shell/layout_config.h"
+
+namespace qmtr::settings {
+
+inline constexpr int kPointerPositions = 11;
+
+// Position k (1..11) of each slider and the value it stands for.
+int speedTableValue(int position);        // 1, 2, 4, ..., 20
+int doubleClickTableValue(int position);  // 900, 830, ..., 200 ms
+// Reading a stored value back to a position.
+int speedPositionOf(int sensitivity);
+int doubleClickPositionOf(int milliseconds);
+int wheelSelectionOf(int lines);  // lines other than -1
+// The position a slider released at x pixels settles on (all three sliders).
+int pointerPositionOfRelease(int x);
+constexpr int pointerSliderValue(int position) { return (position - 1) * 100; }
+
+struct PrecisionTriple {
+  int acceleration = 0;     // "MouseSpeed"
+  int firstThreshold = 0;   // "MouseThreshold1"
+  int secondThreshold = 0;  // "MouseThreshold2"
+  bool any() const { return acceleration != 0 || firstThreshold != 0 || secondThreshold != 0; }
+};
+inline constexpr PrecisionTriple kPrecisionOn{1, 6, 10};
+
+struct PointerState {
+  int speedPosition = 0;  // 1..11; 0 not yet known
+  int sensitivity = 0;
+  int doubleClickPosition = 0;
+  int doubleClickTime = 0;
+  int wheelSelection = 0;  // 1..11 lines, -1 one screen, 0 not yet known
+  int rememberedWheelPosition = 0;
+  int wheelLines = 0;
+  PrecisionTriple precision;
+  // The controls: both ticks start ticked, as the window is made.
+  bool precisionTicked = true;  // `cb_IsControl`, "CbS_E" / "CbS_D"
+  bool oneScreenTicked = true;  // `cb_IsScreen`
+  int speedSlider = 0;
+  int doubleClickSlider = 0;
+  int wheelSlider = 0;
+  bool wheelSliderEnabled = true;  // the slider and its eleven number labels
+};
+
+// What a change did: store errors (nothing is written to a key that cannot be
+// opened) and, per setting, whether the desktop took it.
+struct PointerChange {
+  std::vector<std::string> storeErrors;
+  std::vector<AppliedSetting> applied;
+  bool changed = true;  // false when the request changed nothing and nothing was written
+};
+
+enum class PointerSlider { Speed, DoubleClick, Wheel };
+
+class PointerSettings {
+public:
+  PointerSettings(PointerSettingsStore& store, PointerApplier& applier);
+
+  const PointerState& state() const { return state_; }
+  const PointerApplier& applier() const { return applier_; }
+
+  // Run at start and after every read of the mouse, A then B.
+  void RefreshMouseSystemParameterA();
+  void RefreshMouseSystemParameterB();
+  void refresh();
+
+  // Every value of a key from the state; positions of 0 write nothing.
+  std::optional<std::string> ChangedMouseSystemParameterA();
+  std::optional<std::string> ChangedMouseSystemParameterB();
+  std::vector<AppliedSetting> ApplyPointerSettings();
+
+  // Release of a slider at x pixels.
+  PointerChange sliderMouseUp(PointerSlider slider, int x);
+  // The same change for a position 1..11 chosen directly (qmtrctl).
+  PointerChange setPosition(PointerSlider slider, int position);
+  PointerChange lbl_IsControlClick();
+  PointerChange lbl_IsScreenClick();
+
+private:
+  PointerChange finishChange();
+
+  PointerSettingsStore& store_;
+  PointerApplier& applier_;
+  PointerState state_;
+};
+
+// Where number label n (1..11) of a slider stands, from the layout keys.
+shell::Point pointerNumberLabelPosition(const shell::LayoutSection& layout, PointerSlider slider, int n);
+
+}  // namespace qmtr::settings

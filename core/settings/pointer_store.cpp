@@ -1,0 +1,113 @@
+#include "core/settings/pointer_store.h"
+
+#include <charconv>
+#include <cstdlib>
+#include <system_error>
+
+#include "core/common/atomic_file.h"
+
+namespace qmtr::settings {
+
+namespace {
+
+constexpr std::size_t kStoreFileLimit = 64 * 1024;  // a handful of lines; anything bigger is not ours
+constexpr std::string_view kFolderName = "qmtr-mouse";
+constexpr std::string_view kFileName = "pointer-settings.ini";
+
+std::string_view trimmed(std::string_view text) {
+  const auto first = text.find_first_not_of(" \t\r");
+  if (first == std::string_view::npos) return {};
+  const auto last = text.find_last_not_of(" \t\r");
+  return text.substr(first, last - first + 1);
+}
+
+}  // namespace
+
+std::optional<int> storeInteger(const StoreValues& values, std::string_view name) {
+  const auto found = values.find(name);
+  if (found == values.end()) return std::nullopt;
+  const auto text = trimmed(found->second);
+  int value = 0;
+  const auto* end = text.data() + text.size();
+  const auto parsed = std::from_chars(text.data(), end, value);
+  if (text.empty() || parsed.ec != std::errc{} || parsed.ptr != end) return std::nullopt;
+  return value;
+}
+
+FilePointerStore::FilePointerStore(std::filesystem::path file) : file_(std::move(file)) {}
+
+std::filesystem::path FilePointerStore::defaultPath() {
+  std::filesystem::path base;
+  if (const char* config = std::getenv("XDG_CONFIG_HOME"); config && *config == '/') {
+    base = config;
+  } else if (const char* home = std::getenv("HOME"); home && *home) {
+    base = std::filesystem::path(home) / ".config";
+  } else {
+    base = std::filesystem::temp_directory_path();
+  }
+  return base / kFolderName / kFileName;
+}
+
+std::optional<FilePointerStore::Sections> FilePointerStore::readAll(std::string* error) const {
+  Sections sections;
+  std::error_code code;
+  if (!std::filesystem::exists(file_, code)) {
+    if (code) {
+      if (error) *error = code.message();
+      return std::nullopt;
+    }
+    return sections;
+  }
+  const auto read = readFileLimited(file_, kStoreFileLimit);
+  if (!read.error.empty() || read.bytes.size() > kStoreFileLimit) {
+    if (error) *error = read.error.empty() ? file_.string() + " is too large to be a pointer settings file" : read.error;
+    return std::nullopt;
+  }
+  const std::string_view text(reinterpret_cast<const char*>(read.bytes.data()), read.bytes.size());
+  StoreValues* current = nullptr;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    auto end = text.find('\n', start);
+    if (end == std::string_view::npos) end = text.size();
+    const auto line = trimmed(text.substr(start, end - start));
+    start = end + 1;
+    if (line.empty() || line.front() == ';') continue;
+    if (line.front() == '[' && line.back() == ']') {
+      current = &sections[std::string(line.substr(1, line.size() - 2))];
+      continue;
+    }
+    const auto equals = line.find('=');
+    if (!current || equals == std::string_view::npos) continue;
+    current->emplace(std::string(trimmed(line.substr(0, equals))), std::string(trimmed(line.substr(equals + 1))));
+  }
+  return sections;
+}
+
+std::optional<StoreValues> FilePointerStore::readKey(std::string_view key) {
+  auto sections = readAll(nullptr);
+  if (!sections) return std::nullopt;
+  const auto found = sections->find(key);
+  return found == sections->end() ? StoreValues{} : found->second;
+}
+
+std::optional<std::string> FilePointerStore::writeValues(std::string_view key, const StoreValues& values) {
+  std::string error;
+  auto sections = readAll(&error);
+  // A file we cannot read is not replaced: it may hold what the user wants kept.
+  if (!sections) return "Cannot open the pointer settings " + file_.string() + ": " + error;
+  auto& section = (*sections)[std::string(key)];
+  for (const auto& [name, value] : values) section[name] = value;
+
+  std::string text = "; Pointer settings of qmtr-mouse: the values the desktop's mouse control panel keeps.\n";
+  for (const auto& [name, entries] : *sections) {
+    text += "[" + name + "]\n";
+    for (const auto& [entry, value] : entries) text += entry + "=" + value + "\n";
+  }
+  std::error_code code;
+  std::filesystem::create_directories(file_.parent_path(), code);
+  if (code) return "Cannot make the folder " + file_.parent_path().string() + ": " + code.message();
+  const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
+  return writeFileAtomically(file_, std::span(bytes, text.size()));
+}
+
+}  // namespace qmtr::settings

@@ -1,0 +1,53 @@
+#pragma once
+// Where the host pointer settings are kept: the same keys and string values
+// the desktop's own control panel uses ("Control Panel\Mouse",
+// "Control Panel\Desktop"), in a small file of the user's config folder. The
+// settings code sees only this interface; tests use a store in a temporary
+// folder.
+
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace qmtr::settings {
+
+inline constexpr std::string_view kMouseKey = "Control Panel\\Mouse";
+inline constexpr std::string_view kDesktopKey = "Control Panel\\Desktop";
+
+using StoreValues = std::map<std::string, std::string, std::less<>>;
+
+class PointerSettingsStore {
+public:
+  virtual ~PointerSettingsStore() = default;
+  // The values of a key; nullopt when the key cannot be opened.
+  virtual std::optional<StoreValues> readKey(std::string_view key) = 0;
+  // Sets these values of a key, keeping its others; an error text when it cannot be written.
+  virtual std::optional<std::string> writeValues(std::string_view key, const StoreValues& values) = 0;
+};
+
+// A value holding a decimal integer; anything else counts as missing.
+std::optional<int> storeInteger(const StoreValues& values, std::string_view name);
+
+// An INI file: one section per key, `name=value` lines. A missing file is an
+// empty store; a file that cannot be read is a store whose keys cannot be opened.
+class FilePointerStore final : public PointerSettingsStore {
+public:
+  explicit FilePointerStore(std::filesystem::path file);
+
+  // $XDG_CONFIG_HOME/qmtr-mouse/pointer-settings.ini, else ~/.config/qmtr-mouse/...
+  static std::filesystem::path defaultPath();
+  const std::filesystem::path& path() const { return file_; }
+
+  std::optional<StoreValues> readKey(std::string_view key) override;
+  std::optional<std::string> writeValues(std::string_view key, const StoreValues& values) override;
+
+private:
+  using Sections = std::map<std::string, StoreValues, std::less<>>;
+  std::optional<Sections> readAll(std::string* error) const;
+
+  std::filesystem::path file_;
+};
+
+}  // namespace qmtr::settings
