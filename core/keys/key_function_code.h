@@ -63,6 +63,7 @@ inline constexpr std::uint8_t kReturnToZero = 0x40;
 inline constexpr std::uint8_t kAdjustXY = 0x20;
 inline constexpr std::uint8_t kChangeColour = 0x10;
 inline constexpr std::uint8_t kFlagBits = kReturnToZero | kAdjustXY | kChangeColour;
+inline constexpr std::uint8_t kProfileMask = 0x87;  // what names the profile; flag bits aside
 inline constexpr std::uint8_t kGunDisplayBase = 0xD0;  // + profile index 0..1
 inline constexpr std::uint8_t kFixedColourNibble = 0x0F;
 }  // namespace profile_switch

@@ -138,7 +138,7 @@ KeyName fireKeyName(const KeyFunctionCode& code, const KeyNamingInputs& inputs) 
 
 KeyName profileSwitchName(const KeyFunctionCode& code, const KeyNamingInputs& inputs) {
   if (code.b1() == profile_switch::kCycle) return named(inputs, "Str254");
-  const auto profile = static_cast<std::uint8_t>(code.b1() & ~profile_switch::kFlagBits);
+  const auto profile = static_cast<std::uint8_t>(code.b1() & profile_switch::kProfileMask);
   if (profile < profile_switch::kProfileBase || profile > profile_switch::kProfileBase + 2) return {};
   const int index = profile - profile_switch::kProfileBase;
   KeyName name = named(inputs, index == 0 ? "Str251" : index == 1 ? "Str252" : "Str253");
