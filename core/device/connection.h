@@ -140,4 +140,24 @@ private:
   image::Notifier<bool> longOperation_;
 };
 
+// Around an operation that replaces much of the mouse's state: the edit
+// handlers stay quiet and the window is told to lock itself. After a
+// reconnect both stay so until the re-read.
+class LongOperationScope {
+public:
+  explicit LongOperationScope(Connection& connection) : connection_(connection) {
+    connection_.setSuppressEdits(true);
+    connection_.longOperation().notify(true);
+  }
+  ~LongOperationScope() {
+    connection_.longOperation().notify(false);
+    if (!connection_.awaitingReread()) connection_.setSuppressEdits(false);
+  }
+  LongOperationScope(const LongOperationScope&) = delete;
+  LongOperationScope& operator=(const LongOperationScope&) = delete;
+
+private:
+  Connection& connection_;
+};
+
 }  // namespace qmtr::device

@@ -71,34 +71,8 @@ Outcome LoadProfile(device::Connection& connection, ImageBackups& backups,
 
 Outcome MemoToDataBuf_OnClick(device::Connection& connection, ImageBackups& backups,
                               const ImageBytes& image) {
-  connection.setSuppressEdits(true);
-  connection.longOperation().notify(true);
-  struct End {
-    device::Connection& connection;
-    ~End() {
-      connection.longOperation().notify(false);
-      if (!connection.awaitingReread()) connection.setSuppressEdits(false);
-    }
-  } end{connection};
-
-  const bool writable = hasImage(connection.deviceInterfaceType());
-  std::string backupNote;
-  if (writable) {
-    const auto snapshot = captureBackup(connection, backups);
-    if (!snapshot.outcome.ok()) return snapshot.outcome;
-    backupNote = snapshot.outcome.message;
-    connection.image().dataBuf = image;
-    // The window shows the repaired values; the mouse gets the file's bytes.
-    connection.image().SplitImage(connection.repairContext());
-  }
-  connection.image().DataBufToUI();
-  if (!writable) {
-    (void)connection.ReconnectDevice();
-    return Outcome::failure(OutcomeKind::Refused, "This mouse's interface type takes no image.");
-  }
-  auto outcome = writeWholeImageAndReconnect(connection, "The profile");
-  if (outcome.ok()) outcome.message += " " + backupNote;
-  return outcome;
+  return replaceWholeImage(connection, backups, "The profile",
+                           [&image](const ImageBytes&) { return image; });
 }
 
 }  // namespace qmtr::image

@@ -8,25 +8,6 @@ namespace qmtr::image {
 
 namespace {
 
-// Keeps the window locked and the edit handlers quiet while the image is
-// replaced; the re-read after the reconnect clears them again.
-class LongOperation {
-public:
-  explicit LongOperation(device::Connection& connection) : connection_(connection) {
-    connection_.setSuppressEdits(true);
-    connection_.longOperation().notify(true);
-  }
-  ~LongOperation() {
-    connection_.longOperation().notify(false);
-    if (!connection_.awaitingReread()) connection_.setSuppressEdits(false);
-  }
-  LongOperation(const LongOperation&) = delete;
-  LongOperation& operator=(const LongOperation&) = delete;
-
-private:
-  device::Connection& connection_;
-};
-
 Outcome noMouse() {
   return Outcome::failure(OutcomeKind::NoMouse, "No mouse is connected; nothing was written.");
 }
@@ -77,43 +58,47 @@ Outcome writeWholeImageAndReconnect(device::Connection& connection, std::string_
   return Outcome::done(std::string(what) + " was written; the mouse reconnects.");
 }
 
+Outcome replaceWholeImage(device::Connection& connection, ImageBackups& backups, std::string_view what,
+                          const std::function<ImageBytes(const ImageBytes& mouseImage)>& makeImage) {
+  if (!connection.isOpen()) return noMouse();
+  device::LongOperationScope operation(connection);
+  if (!hasImage(connection.deviceInterfaceType())) {
+    connection.image().DataBufToUI();
+    (void)connection.ReconnectDevice();
+    return Outcome::failure(OutcomeKind::Refused, "This mouse's interface type takes no image.");
+  }
+  const auto snapshot = captureBackup(connection, backups);
+  if (!snapshot.outcome.ok()) return snapshot.outcome;
+  connection.image().dataBuf = makeImage(snapshot.image);
+  // The window shows the repaired copies; the mouse gets `dataBuf` as it is.
+  connection.image().SplitImage(connection.repairContext());
+  connection.image().DataBufToUI();
+  auto outcome = writeWholeImageAndReconnect(connection, what);
+  if (outcome.ok()) outcome.message += " " + snapshot.outcome.message;
+  return outcome;
+}
+
 Outcome DefaultParameterConfirm(device::Connection& connection, ImageBackups& backups, int n) {
   if (n < 1 || n > static_cast<int>(kDefaultImageCount)) {
     return Outcome::failure(OutcomeKind::Usage, "There are default images 1, 2 and 3.");
   }
   if (!connection.isOpen()) return noMouse();
-  LongOperation operation(connection);
   const auto defaults = LoadDefaultImages(connection.config().buildInterfaceType);
-  if (!defaults) {
-    return Outcome::failure(OutcomeKind::Refused, "This build carries no default images.");
-  }
-  const bool writable = hasImage(connection.deviceInterfaceType());
-  std::string backupNote;
-  if (writable) {
-    const auto snapshot = captureBackup(connection, backups);
-    if (!snapshot.outcome.ok()) return snapshot.outcome;
-    backupNote = snapshot.outcome.message;
-    auto next = (*defaults)[static_cast<std::size_t>(n - 1)];
-    // Our defaults hold no patch code: the mouse's own bytes from the patch
-    // header on stay as they are.
-    copyRange(snapshot.image, next, kRestoredFromDefaultImage.end(), kImageSize);
-    connection.image().dataBuf = next;
-    connection.image().SplitImage(connection.repairContext());
-  }
-  connection.image().DataBufToUI();
-  if (!writable) {
-    (void)connection.ReconnectDevice();
-    return Outcome::failure(OutcomeKind::Refused,
-                            "This mouse's interface type has no image to restore.");
-  }
-  auto outcome = writeWholeImageAndReconnect(connection, "Default " + std::to_string(n));
-  if (outcome.ok()) outcome.message += " " + backupNote;
-  return outcome;
+  if (!defaults) return Outcome::failure(OutcomeKind::Refused, "This build carries no default images.");
+  const auto& chosen = (*defaults)[static_cast<std::size_t>(n - 1)];
+  return replaceWholeImage(connection, backups, "Default " + std::to_string(n),
+                           [&chosen](const ImageBytes& mouseImage) {
+                             auto next = chosen;
+                             // Our defaults hold no patch code: the mouse's own bytes
+                             // from the patch header on stay as they are.
+                             copyRange(mouseImage, next, kRestoredFromDefaultImage.end(), kImageSize);
+                             return next;
+                           });
 }
 
 Outcome TLDefaultParameter(device::Connection& connection, ImageBackups& backups) {
   if (!connection.isOpen()) return noMouse();
-  LongOperation operation(connection);
+  device::LongOperationScope operation(connection);
   auto& image = connection.image();
   const auto context = connection.repairContext();
   applyVendorTemplate(image.vendor, context);

@@ -3,6 +3,8 @@
 // template default, and the shared steps every whole-image write takes
 // (backup first, write, reconnect).
 
+#include <functional>
+
 #include "core/common/outcome.h"
 #include "core/device/connection.h"
 #include "core/image/image_backups.h"
@@ -21,6 +23,12 @@ MouseSnapshot captureBackup(device::Connection& connection, ImageBackups& backup
 // Writes `dataBuf` whole and asks the mouse to reconnect, so the next poll
 // reads back what it accepted.
 Outcome writeWholeImageAndReconnect(device::Connection& connection, std::string_view what);
+
+// The steps every whole-image replacement takes: back the mouse up, put
+// `makeImage(the mouse's image)` into `dataBuf`, show it (repaired copies),
+// write it whole and reconnect. `what` names it in messages.
+Outcome replaceWholeImage(device::Connection& connection, ImageBackups& backups, std::string_view what,
+                          const std::function<ImageBytes(const ImageBytes& mouseImage)>& makeImage);
 
 // `DefaultParameterConfirm` n (1..3): default image n, keeping the mouse's
 // own patch header and code unless our default images carry them.

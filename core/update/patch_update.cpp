@@ -28,15 +28,7 @@ Outcome PatchUpdate::program(device::Connection& connection, image::ImageBackups
     return Outcome::failure(OutcomeKind::NoMouse, "No mouse is connected; nothing was written.");
   }
   if (!staged_) return Outcome::failure(OutcomeKind::Usage, "Choose an update file first.");
-  connection.setSuppressEdits(true);
-  connection.longOperation().notify(true);
-  struct End {
-    device::Connection& connection;
-    ~End() {
-      connection.longOperation().notify(false);
-      if (!connection.awaitingReread()) connection.setSuppressEdits(false);
-    }
-  } end{connection};
+  device::LongOperationScope operation(connection);
 
   if (!image::hasImage(connection.deviceInterfaceType())) {
     (void)connection.ReconnectDevice();

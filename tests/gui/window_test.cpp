@@ -143,6 +143,8 @@ TEST_F(Window, UpdatePageProgramsAChosenFile) {
 }  // namespace qmtr::gui
 
 int main(int argc, char** argv) {
+  // The same platform everywhere, display or not (test discovery runs it too).
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication application(argc, argv);
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
