@@ -279,6 +279,7 @@ void MainWindow::pollDevice() {
   const bool wasOpen = connection.isOpen();
   const auto result = connection.poll();
   if (result.event == device::PollEvent::MouseRemoved) {
+    labelRun_.stop();
     longLock_ = false;
     updateCover();
     if (wasOpen) showNotice(tr("The mouse was disconnected."), false);
