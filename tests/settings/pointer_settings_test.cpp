@@ -1,0 +1,211 @@
+#include "core/settings/pointer_settings.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <sstream>
+
+namespace qmtr::settings {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Remembers every call, in order, as the desktop would have received it.
+class RecordingApplier final : public PointerApplier {
+public:
+  std::vector<std::string> calls;
+  std::string description() const override { return "recording"; }
+  AppliedSetting setMouseSpeed(int sensitivity) override { return record("speed", std::to_string(sensitivity)); }
+  AppliedSetting setMouse(int first, int second, int acceleration) override {
+    return record("mouse", std::to_string(first) + " " + std::to_string(second) + " " + std::to_string(acceleration));
+  }
+  AppliedSetting setDoubleClickTime(int milliseconds) override {
+    return record("double-click", std::to_string(milliseconds));
+  }
+  AppliedSetting setWheelScrollLines(int lines) override { return record("wheel", std::to_string(lines)); }
+
+private:
+  AppliedSetting record(std::string_view setting, const std::string& value) {
+    calls.push_back(std::string(setting) + " " + value);
+    return {setting, true, value};
+  }
+};
+
+class TempFolder {
+public:
+  TempFolder() {
+    path_ = fs::temp_directory_path() / ("qmtr-pointer-" + std::to_string(::getpid()) + "-" + std::to_string(counter_++));
+    fs::create_directories(path_);
+  }
+  ~TempFolder() {
+    std::error_code code;
+    fs::remove_all(path_, code);
+  }
+  const fs::path& path() const { return path_; }
+
+private:
+  static inline int counter_ = 0;
+  fs::path path_;
+};
+
+struct PointerHarness {
+  explicit PointerHarness(const StoreValues& mouse = {}, const StoreValues& desktop = {})
+      : store(folder.path() / "pointer-settings.ini"), settings(store, applier) {
+    if (!mouse.empty()) {
+      EXPECT_FALSE(store.writeValues(kMouseKey, mouse));
+    }
+    if (!desktop.empty()) {
+      EXPECT_FALSE(store.writeValues(kDesktopKey, desktop));
+    }
+    settings.refresh();
+  }
+  std::string stored(std::string_view key, std::string_view name) {
+    const auto values = store.readKey(key);
+    const auto found = values->find(name);
+    return found == values->end() ? "(missing)" : found->second;
+  }
+  TempFolder folder;
+  FilePointerStore store;
+  RecordingApplier applier;
+  PointerSettings settings;
+};
+
+TEST(PointerSettings, StoredValuesBecomeSliderPositionsAndTicks) {
+  struct Case {
+    StoreValues mouse;
+    StoreValues desktop;
+    int speed, doubleClick, wheel;
+    bool precision, oneScreen;
+  };
+  const std::vector<Case> cases = {
+      {{{"MouseSensitivity", "25"}, {"DoubleClickSpeed", "1000"}}, {{"WheelScrollLines", "0"}}, 6, 1, 3, false, false},
+      {{{"MouseSensitivity", "-3"}, {"DoubleClickSpeed", "899"}}, {{"WheelScrollLines", "20"}}, 6, 2, 11, false, false},
+      {{{"MouseSensitivity", "19"}, {"DoubleClickSpeed", "269"}}, {{"WheelScrollLines", "7"}}, 10, 11, 7, false, false},
+      {{{"MouseSpeed", "0"}, {"MouseThreshold1", "6"}}, {}, 0, 0, 0, true, true},
+      // A value that is not a number counts as missing.
+      {{{"MouseSensitivity", "fast"}, {"DoubleClickSpeed", "5OO"}}, {{"WheelScrollLines", ""}}, 0, 0, 0, false, true},
+  };
+  for (const auto& c : cases) {
+    PointerHarness h(c.mouse, c.desktop);
+    const auto& state = h.settings.state();
+    EXPECT_EQ(state.speedPosition, c.speed);
+    EXPECT_EQ(state.speedSlider, c.speed == 0 ? 0 : pointerSliderValue(c.speed));
+    EXPECT_EQ(state.doubleClickPosition, c.doubleClick);
+    EXPECT_EQ(state.wheelSelection, c.wheel);
+    EXPECT_EQ(state.precisionTicked, c.precision);
+    EXPECT_EQ(state.oneScreenTicked, c.oneScreen);
+  }
+  PointerHarness oneScreen({}, {{"WheelScrollLines", "-1"}});
+  EXPECT_TRUE(oneScreen.settings.state().oneScreenTicked);
+  EXPECT_FALSE(oneScreen.settings.state().wheelSliderEnabled);
+  EXPECT_EQ(oneScreen.settings.state().rememberedWheelPosition, 1);
+}
+
+TEST(PointerSettings, AChangeRewritesEveryValueFromItsTableAndAppliesInOrder) {
+  PointerHarness h({{"MouseSensitivity", "7"}, {"DoubleClickSpeed", "500"}, {"MouseSpeed", "1"},
+                    {"MouseThreshold1", "6"}, {"MouseThreshold2", "10"}},
+                   {{"WheelScrollLines", "0"}});
+  const auto change = h.settings.sliderMouseUp(PointerSlider::Speed, 14);
+  EXPECT_TRUE(change.storeErrors.empty());
+  EXPECT_EQ(h.stored(kMouseKey, "MouseSensitivity"), "1");
+  EXPECT_EQ(h.stored(kMouseKey, "DoubleClickSpeed"), "480");
+  EXPECT_EQ(h.stored(kDesktopKey, "WheelScrollLines"), "3");
+  EXPECT_EQ(h.applier.calls, (std::vector<std::string>{"speed 1", "mouse 6 10 1", "double-click 480", "wheel 3"}));
+  for (const auto& [x, position] : std::vector<std::pair<int, int>>{{14, 1}, {15, 2}, {266, 10}, {267, 11}, {300, 11}}) {
+    EXPECT_EQ(pointerPositionOfRelease(x), position) << x;
+  }
+  EXPECT_EQ(speedTableValue(11), 20);
+  EXPECT_EQ(doubleClickTableValue(11), 200);
+}
+
+TEST(PointerSettings, TicksAndOneScreenScrolling) {
+  PointerHarness h({{"MouseSensitivity", "10"}}, {{"WheelScrollLines", "-1"}});
+  EXPECT_FALSE(h.settings.state().precisionTicked);
+  h.settings.lbl_IsControlClick();
+  EXPECT_EQ(h.stored(kMouseKey, "MouseSpeed"), "1");
+  EXPECT_EQ(h.stored(kMouseKey, "MouseThreshold1"), "6");
+  EXPECT_EQ(h.stored(kMouseKey, "MouseThreshold2"), "10");
+  EXPECT_EQ(h.applier.calls.at(1), "mouse 6 10 1");
+  EXPECT_EQ(h.stored(kDesktopKey, "WheelScrollLines"), "-1") << "one screen read at start stays";
+  EXPECT_EQ(h.applier.calls.at(3), "wheel -1");
+
+  h.applier.calls.clear();
+  h.settings.lbl_IsScreenClick();  // off: back to the remembered position
+  EXPECT_EQ(h.stored(kDesktopKey, "WheelScrollLines"), "1");
+  EXPECT_TRUE(h.settings.state().wheelSliderEnabled);
+  h.settings.setPosition(PointerSlider::Wheel, 5);
+  h.settings.lbl_IsScreenClick();  // on
+  h.settings.lbl_IsScreenClick();  // off again: position 5
+  EXPECT_EQ(h.stored(kDesktopKey, "WheelScrollLines"), "5");
+}
+
+TEST(PointerSettings, AStoreThatCannotBeOpenedStillAppliesTheState) {
+  TempFolder folder;
+  fs::create_directories(folder.path() / "blocked.ini");  // a folder where the file should be
+  FilePointerStore store(folder.path() / "blocked.ini");
+  RecordingApplier applier;
+  PointerSettings settings(store, applier);
+  settings.refresh();
+  EXPECT_EQ(settings.state().speedPosition, 0);
+  EXPECT_TRUE(settings.state().precisionTicked) << "the ticks stay as the window made them";
+  const auto change = settings.setPosition(PointerSlider::Speed, 11);
+  EXPECT_FALSE(change.storeErrors.empty());
+  EXPECT_EQ(applier.calls.size(), 4u);
+  EXPECT_TRUE(fs::is_directory(folder.path() / "blocked.ini"));
+}
+
+TEST(PointerStore, KeepsOtherValuesAndKeys) {
+  TempFolder folder;
+  FilePointerStore store(folder.path() / "sub" / "pointer.ini");
+  EXPECT_EQ(store.readKey(kMouseKey), StoreValues{}) << "no file yet: an empty store";
+  EXPECT_FALSE(store.writeValues(kMouseKey, {{"MouseSensitivity", "10"}, {"Other", "x"}}));
+  EXPECT_FALSE(store.writeValues(kDesktopKey, {{"WheelScrollLines", "3"}}));
+  EXPECT_FALSE(store.writeValues(kMouseKey, {{"MouseSensitivity", "12"}}));
+  const auto mouse = store.readKey(kMouseKey);
+  EXPECT_EQ(mouse->at("MouseSensitivity"), "12");
+  EXPECT_EQ(mouse->at("Other"), "x");
+  EXPECT_EQ(storeInteger(*store.readKey(kDesktopKey), "WheelScrollLines"), 3);
+  EXPECT_FALSE(storeInteger({{"A", "12abc"}}, "A"));
+  EXPECT_FALSE(storeInteger({{"A", "99999999999"}}, "A"));
+}
+
+// A stand-in `gsettings` that records its arguments, to see what the GNOME applier runs.
+TEST(GnomeApplier, RunsGsettingsWithTheMappedValues) {
+  TempFolder folder;
+  const auto log = folder.path() / "calls.log";
+  const auto program = folder.path() / "gsettings";
+  {
+    std::ofstream script(program);
+    script << "#!/bin/sh\necho \"$@\" >> '" << log.string() << "'\n"
+           << "[ \"$3\" != broken ] || exit 1\n";
+  }
+  fs::permissions(program, fs::perms::owner_all);
+  auto applier = makeGnomePointerApplier(program);
+  ASSERT_TRUE(applier);
+  EXPECT_TRUE(applier->setMouseSpeed(20).applied);
+  EXPECT_TRUE(applier->setMouse(6, 10, 1).applied);
+  EXPECT_TRUE(applier->setMouse(0, 0, 0).applied);
+  EXPECT_TRUE(applier->setDoubleClickTime(480).applied);
+  const auto wheel = applier->setWheelScrollLines(3);
+  EXPECT_FALSE(wheel.applied) << "GNOME has no wheel lines; the page says so";
+  std::ifstream in(log);
+  std::stringstream calls;
+  calls << in.rdbuf();
+  EXPECT_EQ(calls.str(),
+            "list-keys org.gnome.desktop.peripherals.mouse\n"
+            "set org.gnome.desktop.peripherals.mouse speed 1.00\n"
+            "set org.gnome.desktop.peripherals.mouse accel-profile 'adaptive'\n"
+            "set org.gnome.desktop.peripherals.mouse accel-profile 'flat'\n"
+            "set org.gnome.desktop.peripherals.mouse double-click 480\n");
+  EXPECT_DOUBLE_EQ(gnomeSpeedOfSensitivity(1), -0.9);
+  EXPECT_DOUBLE_EQ(gnomeSpeedOfSensitivity(10), 0.0);
+
+  const auto missing = folder.path() / "absent";
+  EXPECT_FALSE(makeGnomePointerApplier(missing)) << "no program, no GNOME applier";
+  const auto none = makeUnavailablePointerApplier("no desktop settings service");
+  EXPECT_FALSE(none->setMouseSpeed(10).applied);
+}
+
+}  // namespace
+}  // namespace qmtr::settings
