@@ -1,0 +1,82 @@
+#include "core/macros/library_file.h"
+
+#include <algorithm>
+#include <system_error>
+
+#include "core/common/atomic_file.h"
+#include "core/common/data_folder.h"
+#include "core/image/default_images.h"
+#include "core/shell/layout_config.h"
+
+namespace qmtr::macros {
+
+std::filesystem::path LibraryPath(std::string_view pathSetting, const std::filesystem::path& dataFolder) {
+  if (!pathSetting.empty()) return std::filesystem::path(std::string(pathSetting) + std::string(kLibraryFileName));
+  return dataFolder / kLibraryFileName;
+}
+
+std::filesystem::path DefaultLibraryPath(const std::filesystem::path& dataFolderOverride) {
+  std::string pathSetting;
+  if (const auto general = shell::LayoutSection::loadGeneral()) {
+    pathSetting = shell::readGeneralSettings(*general).macroFolder;
+  }
+  if (!pathSetting.empty()) return LibraryPath(pathSetting, {});
+  return LibraryPath({}, dataFolder(dataFolderOverride.empty()
+                                        ? std::nullopt
+                                        : std::optional<std::filesystem::path>(dataFolderOverride)));
+}
+
+PcMacroStore::PcMacroStore(std::filesystem::path path) : path_(std::move(path)) {}
+
+MacroResult PcMacroStore::CheckPCMacro() {
+  std::error_code error;
+  const bool exists = std::filesystem::exists(path_, error);
+  if (error) {
+    fileProtected_ = true;
+    return MacroResult::failure(OutcomeKind::BadFile, "Cannot look for the macro library " + path_.string() +
+                                                          " (" + error.message() + "); it was not loaded.");
+  }
+  if (!exists) {
+    fileProtected_ = false;
+    library_ = {};
+    if (const auto defaults = image::DefaultMacroLibrary(); defaults && defaults->size() == kLibraryFileSize) {
+      library_ = PcMacroLibrary::fromBytes(defaults->first<kLibraryFileSize>());
+    }
+    return RefreshPCMacro();
+  }
+  const auto read = readFileLimited(path_, kLibraryFileSize);
+  if (!read.error.empty()) {
+    fileProtected_ = true;
+    return MacroResult::failure(OutcomeKind::BadFile, "Cannot read the macro library " + path_.string() + " (" +
+                                                          read.error + "); it was not loaded.");
+  }
+  if (read.bytes.size() != kLibraryFileSize) {
+    fileProtected_ = true;
+    const auto size = read.bytes.size() > kLibraryFileSize ? std::string("more than 27200")
+                                                           : std::to_string(read.bytes.size());
+    return MacroResult::failure(
+        OutcomeKind::BadFile,
+        "The macro library " + path_.string() + " holds " + size +
+            " bytes, but a library is exactly 27200 bytes. It was not loaded and will not be overwritten; "
+            "move it away to start a new library.");
+  }
+  fileProtected_ = false;
+  library_ = PcMacroLibrary::fromBytes(std::span(read.bytes).first<kLibraryFileSize>());
+  return MacroResult::done();
+}
+
+MacroResult PcMacroStore::RefreshPCMacro() {
+  if (fileProtected_) {
+    return MacroResult::failure(OutcomeKind::BadFile,
+                                "The macro library " + path_.string() +
+                                    " was not loaded, so it is left as it is; this change is kept in memory only.");
+  }
+  if (auto error = writeFileAtomically(path_, library_.bytes())) {
+    return MacroResult::failure(OutcomeKind::BadFile,
+                                "Could not write the macro library " + path_.string() + " (" + *error +
+                                    "); the macros are kept in memory and written again at the next change.");
+  }
+  return MacroResult::done();
+}
+
+}  // namespace qmtr::macros

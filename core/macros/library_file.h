@@ -1,0 +1,50 @@
+#pragma once
+// The library file "QMTR7251B-Macro.bin": loaded at start (made from the
+// built-in empty library when missing) and replaced whole after every
+// change. A file that is not exactly a library is never loaded and never
+// overwritten: it may be the user's only copy of their macros.
+
+#include <filesystem>
+#include <string_view>
+
+#include "core/macros/macro_result.h"
+#include "core/macros/pc_macro_library.h"
+
+namespace qmtr::macros {
+
+inline constexpr std::string_view kLibraryFileName = "QMTR7251B-Macro.bin";
+
+// `LibraryPath`: the layout's `Path=` put unchanged in front of the file name
+// when it is set (so it should end with a separator), else the data folder.
+std::filesystem::path LibraryPath(std::string_view pathSetting, const std::filesystem::path& dataFolder);
+
+// The library path this build uses: the embedded layout's `Path=`, else the
+// data folder (`dataFolderOverride` or the user's).
+std::filesystem::path DefaultLibraryPath(const std::filesystem::path& dataFolderOverride = {});
+
+class PcMacroStore {
+public:
+  explicit PcMacroStore(std::filesystem::path path);
+
+  const std::filesystem::path& path() const { return path_; }
+  PcMacroLibrary& library() { return library_; }
+  const PcMacroLibrary& library() const { return library_; }
+
+  // `CheckPCMacro`: load the file, or create it from "PCMacroData" when it
+  // is missing. A file of another size is refused whole; the library in
+  // memory stays as it was and the file is protected from being replaced.
+  MacroResult CheckPCMacro();
+  // `RefreshPCMacro`: replace the file with the 100 records. When the disk
+  // will not take it, the library stays in memory and the result says so.
+  MacroResult RefreshPCMacro();
+
+  // The file on disk was refused by the last `CheckPCMacro`.
+  bool fileProtected() const { return fileProtected_; }
+
+private:
+  std::filesystem::path path_;
+  PcMacroLibrary library_;
+  bool fileProtected_ = false;
+};
+
+}  // namespace qmtr::macros

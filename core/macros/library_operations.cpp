@@ -1,0 +1,157 @@
+#include "core/macros/library_operations.h"
+
+#include <algorithm>
+
+#include "core/common/atomic_file.h"
+#include "core/macros/macro_codec.h"
+
+namespace qmtr::macros {
+
+namespace {
+
+bool validRecord(const PcMacroLibrary& library, std::size_t record) {
+  return record < kLibraryRecordCount && library.records[record].inUse();
+}
+
+MacroResult noSuchMacro() { return MacroResult::quiet("No macro of the library is selected."); }
+
+MacroResult nameRefusal(const PcMacroLibrary& library, std::string_view name) {
+  if (name.empty()) return MacroResult::quiet("An empty name changes nothing.");
+  if (auto problem = checkMacroName(name)) return MacroResult::refused("Cannot use that name: " + *problem + ".");
+  if (library.findByName(name)) return MacroResult::refusedWith(kMacroExistsKey, kMacroExistsText);
+  return MacroResult::done();
+}
+
+// A change in memory is done even when the disk would not take it; the
+// store's result says so.
+MacroResult written(PcMacroStore& store, std::string text) {
+  auto result = store.RefreshPCMacro();
+  if (result.ok()) result.outcome.message = std::move(text);
+  return result;
+}
+
+struct FileBytes {
+  MacroResult result;
+  std::vector<std::uint8_t> bytes;
+};
+
+// Import files must be exactly their size: a part of a file is never taken.
+FileBytes readExactly(const std::filesystem::path& file, std::size_t size, std::string_view what) {
+  auto read = readFileLimited(file, size);
+  if (!read.error.empty()) {
+    return {MacroResult::failure(OutcomeKind::BadFile, read.error + "; nothing was imported."), {}};
+  }
+  if (read.bytes.size() != size) {
+    const auto held = read.bytes.size() > size ? "more than " + std::to_string(size)
+                                               : std::to_string(read.bytes.size());
+    return {MacroResult::failure(OutcomeKind::BadFile, file.string() + " holds " + held + " bytes, but " +
+                                                           std::string(what) + " is exactly " +
+                                                           std::to_string(size) + " bytes; nothing was imported."), {}};
+  }
+  return {MacroResult::done(), std::move(read.bytes)};
+}
+
+ExportResult writeExport(std::span<const std::uint8_t> bytes, const std::filesystem::path& chosen) {
+  const auto path = withMacroExtension(chosen);
+  if (auto error = writeFileAtomically(path, bytes)) {
+    return {MacroResult::failure(OutcomeKind::BadFile, *error), {}};
+  }
+  return {MacroResult::done("Exported to " + path.string()), path};
+}
+
+}  // namespace
+
+std::filesystem::path withMacroExtension(std::filesystem::path path) {
+  if (path.extension() != kMacroFileExtension) path += kMacroFileExtension;
+  return path;
+}
+
+PcMacroSelection SelectPcMacro(const PcMacroLibrary& library, std::size_t record) {
+  PcMacroSelection selection;
+  if (record >= kLibraryRecordCount) return selection;
+  const auto& body = library.records[record].body;
+  selection.length = MeasureMacro(body);
+  // A body without an end byte is shown as far as its events go.
+  selection.view = viewMacro(std::span(body).first(selection.length.value_or(body.size())));
+  return selection;
+}
+
+LibraryChange NewPcMacro(PcMacroStore& store, std::string_view name) {
+  auto& library = store.library();
+  const auto free = library.firstFreeRecord();
+  if (!free) return {MacroResult::quiet("The library already holds 100 macros."), std::nullopt};
+  if (auto refusal = nameRefusal(library, name); !refusal.ok()) return {std::move(refusal), std::nullopt};
+  auto& record = library.records[*free];
+  record = {};
+  record.name = *MacroNameStrToUnicode(name);
+  return {written(store, "New macro " + std::string(name) + "."), *free};
+}
+
+MacroResult RenamePcMacro(PcMacroStore& store, std::size_t record, std::string_view name) {
+  auto& library = store.library();
+  if (!validRecord(library, record)) return noSuchMacro();
+  if (auto refusal = nameRefusal(library, name); !refusal.ok()) return refusal;
+  library.records[record].name = *MacroNameStrToUnicode(name);
+  return written(store, "Renamed to " + std::string(name) + ".");
+}
+
+LibraryChange DeletePcMacro(PcMacroStore& store, std::size_t record) {
+  auto& library = store.library();
+  if (!validRecord(library, record)) return {noSuchMacro(), std::nullopt};
+  const auto name = library.records[record].displayName();
+  std::shift_left(library.records.begin() + static_cast<std::ptrdiff_t>(record), library.records.end(), 1);
+  library.records.back() = {};
+  std::optional<std::size_t> selected;
+  const auto next = record == 0 ? 0 : record - 1;
+  if (library.records[next].inUse()) selected = next;
+  return {written(store, "Deleted " + name + "."), selected};
+}
+
+LibraryChange ImportOneMacro(PcMacroStore& store, const std::filesystem::path& file) {
+  auto& library = store.library();
+  const auto free = library.firstFreeRecord();
+  if (!free) return {MacroResult::quiet("The library already holds 100 macros."), std::nullopt};
+  auto read = readExactly(file, kMacroFileSize, "a macro file");
+  if (!read.result.ok()) return {std::move(read.result), std::nullopt};
+  const auto imported = MacroRecord::fromBytes(std::span(read.bytes).first<kLibraryRecordSize>());
+  if (!imported.inUse()) {
+    return {MacroResult::failure(OutcomeKind::BadFile,
+                                 file.string() + " holds no macro name; nothing was imported."),
+            std::nullopt};
+  }
+  if (library.findByStoredName(imported.name)) {
+    return {MacroResult::refusedWith(kMacroExistsKey, kMacroExistsText), std::nullopt};
+  }
+  library.records[*free] = imported;
+  return {written(store, "Imported " + imported.displayName() + "."), *free};
+}
+
+MacroResult ImportAllMacros(PcMacroStore& store, const std::filesystem::path& file) {
+  auto read = readExactly(file, kLibraryFileSize, "a macro library");
+  if (!read.result.ok()) return std::move(read.result);
+  store.library() = PcMacroLibrary::fromBytes(std::span(read.bytes).first<kLibraryFileSize>());
+  return written(store, "Imported " + std::to_string(store.library().countInUse()) + " macros.");
+}
+
+ExportResult ExportOneMacro(const PcMacroLibrary& library, std::size_t record, const std::filesystem::path& chosen) {
+  if (!validRecord(library, record)) return {noSuchMacro(), {}};
+  return writeExport(library.records[record].bytes(), chosen);
+}
+
+ExportResult ExportAllMacros(const PcMacroLibrary& library, const std::filesystem::path& chosen) {
+  return writeExport(library.bytes(), chosen);
+}
+
+MacroResult CommitMacroLines(PcMacroStore& store, std::size_t record, const EventLines& lines,
+                             const ReleaseMode& release) {
+  auto& library = store.library();
+  if (!validRecord(library, record)) return noSuchMacro();
+  const auto bytes = EncodeMacroLines(lines, release);
+  if (bytes.size() > kMacroBodySize) return MacroResult::refusedWith(kMacroTooLongKey, kMacroTooLongText);
+  auto& body = library.records[record].body;
+  body.fill(0);
+  std::ranges::copy(bytes, body.begin());
+  return written(store, "Stored " + std::to_string(bytes.size()) + " bytes.");
+}
+
+}  // namespace qmtr::macros

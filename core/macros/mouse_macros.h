@@ -1,0 +1,78 @@
+#pragma once
+// The macros stored in the mouse, as the macro page and the key menu see
+// them: the directory rebuilt after every image split, "Add to Mouse",
+// deleting a stored macro, and the engineer's macro region import. Every
+// change goes to the mouse at once and says whether the mouse took it.
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/device/connection.h"
+#include "core/image/notifier.h"
+#include "core/macros/macro_codec.h"
+#include "core/macros/macro_directory.h"
+#include "core/macros/macro_result.h"
+#include "core/macros/pc_macro_library.h"
+
+namespace qmtr::macros {
+
+// `WriteMacroBlock`: after an addition the block goes in one transfer, after
+// a deletion or an import in two halves (image 496 and 824).
+enum class MacroBlockTransfer { Whole, Halves };
+
+device::LinkResult WriteMacroBlock(device::Transport& transport,
+                                   std::span<const std::uint8_t, kMacroBlockSize> block, MacroBlockTransfer transfer);
+
+struct StoredMacroDeletion {
+  MacroResult result;
+  std::optional<std::size_t> selected;  // the `LB_MacroName` item to select
+};
+
+class MouseMacros {
+public:
+  // Builds the directory from the image's macro block now and after every
+  // image split from then on.
+  explicit MouseMacros(device::Connection& connection);
+  MouseMacros(const MouseMacros&) = delete;
+  MouseMacros& operator=(const MouseMacros&) = delete;
+
+  const MacroDirectory& directory() const { return directory_; }
+  // `LB_MacroName` and the key menu's `LB_Name`.
+  std::vector<std::string> names() const { return directory_.names(); }
+  // Told whenever the directory was rebuilt, so both lists refill.
+  image::Notifier<>& namesChanged() { return namesChanged_; }
+
+  // `ReadAndRefreshMacro7261`: the directory rebuilt from the block and the
+  // block's macro area re-packed from it.
+  void ReadAndRefreshMacro7261();
+
+  // `Btn_AddMacroClick` for a library record.
+  MacroResult AddToMouse(const MacroRecord& record);
+  // `Btn_DelMacroClick` for stored macro `index`.
+  StoredMacroDeletion DeleteStoredMacro(std::size_t index);
+  // `Btn_ImportBaseMacroClick`: a 656-byte macro region file replaces the block.
+  MacroResult ImportMacroRegion(const std::filesystem::path& file);
+
+  // `LB_MacroNameClick`: stored macro `index` decoded; nothing when the
+  // mouse's type keeps no macros or there is no such macro.
+  std::optional<MacroView> ShowStoredMacro(std::size_t index) const;
+  // The code `LB_NameClick` gives a button for stored macro `index`.
+  std::optional<std::array<std::uint8_t, 4>> codeForStoredMacro(std::size_t index) const;
+  // The name the key menu shows for a button code: the stored macro its
+  // address names (the last when several do), empty when none.
+  std::string nameForCode(std::span<const std::uint8_t, 4> code) const;
+
+private:
+  bool typeKeepsMacros() const;
+  std::span<std::uint8_t, kMacroBlockSize> block();
+
+  device::Connection& connection_;
+  MacroDirectory directory_;
+  image::Notifier<> namesChanged_;
+  std::shared_ptr<void> splitSubscription_;
+};
+
+}  // namespace qmtr::macros
