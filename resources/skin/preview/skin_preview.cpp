@@ -4,7 +4,8 @@
 //
 // Usage: qmtr_skin_preview sheet OUT.png
 //        qmtr_skin_preview page N LAYOUT.ini LANG.txt OUT.png [SCALE]
-//   N: 1 keys, 2 advanced, 3 lighting, 4 macro, 5 update, 6 guns, 7 dialog and busy.
+//   N: 1 keys, 2 advanced, 3 lighting, 4 macro, 5 update, 6 guns, 7 dialog and busy,
+//      8 macro page with the insert panel.
 #include <QtCore/QDirIterator>
 #include <QtCore/QFile>
 #include <QtCore/QHash>
@@ -395,6 +396,35 @@ void macroPage(Mock& m) {
   m.button("MacroBtnS", m.at("BtnAddMouse"), m.text("Str434"), false, c, c, 10);
 }
 
+// The macro page while an insertion is being prepared: the insert panel (key kind)
+// replaces the delay panel.
+void macroInsertPage(Mock& m) {
+  m.picture("L1_Back4", {0, 0});
+  m.commonButtons("Macro");
+  m.label("Marco_List_Lable", "Macro List");
+  m.label("Marco_Content_Lable", "Macro Content");
+  m.label("Marco_Mouse_List_Lable", "Storage in Mouse");
+  listBox(m, "PCMacroName", {"Build order", "Reload", "Jump crouch"}, 1);
+  listBox(m, "MacroContent", {"R  press", "Delay 30 ms", "R  release"}, 1);
+  listBox(m, "MseMacroName", {"Reload"}, -1);
+  m.picture("InsertKeyBase", m.at("Insert"));
+  m.edit(QRect(m.at("InsertList"), QSize(254, 26)), "Insert Key Front");
+  const QStringList delays = {"Record Delay", "Default Delay", "No Delay"};
+  for (int i = 0; i < 3; ++i) {
+    const QPoint where = m.at("InsertRecDelay") + QPoint(0, i * m.key("InsertRecDelay_H"));
+    m.picture(i == 1 ? "RdS_E" : "RdS_D", where);
+    m.caption(delays[i], QRect(where + QPoint(24, -1), QSize(120, 20)), kText, 10, Qt::AlignLeft | Qt::AlignVCenter);
+  }
+  m.edit(QRect(m.at("InsertDelayEdit"), QSize(60, 24)), "10");
+  const QColor c = m.colour("Color_F");
+  m.button("MacroInsertS", m.at("InsertBtnStart"), m.text("Str400"), false, c, c, 10);
+  m.button("MacroInsertS", m.at("InsertBtnOK"), m.text("Str420"), false, c, c, 10);
+  m.button("MacroInsertS", m.at("InsertBtnCancel"), m.text("Str422"), false, c, c, 10);
+  m.button("MacroBtnS", m.at("BtnNew"), m.text("Str432"), false, c, c, 10);
+  m.button("MacroBtnS", m.at("BtnStart"), m.text("Str400"), false, c, c, 10);
+  m.button("MacroBtnS", m.at("BtnAddMouse"), m.text("Str434"), false, c, c, 10);
+}
+
 void updatePage(Mock& m) {
   m.picture("L1_Back5", {0, 0});
   m.commonButtons("Update");
@@ -471,6 +501,7 @@ int main(int argc, char** argv) {
       case 5: updatePage(mock); break;
       case 6: gunPage(mock); break;
       case 7: dialogPage(mock); break;
+      case 8: macroInsertPage(mock); break;
       default: return 2;
     }
     return mock.save(args[5]) ? 0 : 1;
