@@ -2,6 +2,7 @@
 // shell), so the core needs no GLib and nothing the user typed is ever parsed
 // by a shell.
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -30,26 +31,51 @@ constexpr auto kProgramTimeout = std::chrono::seconds(5);
 constexpr auto kWaitStep = std::chrono::milliseconds(10);
 constexpr int kMiddleSensitivity = 10;
 
-// Runs a program with its arguments, output discarded; true when it exits 0.
-bool runProgram(const std::filesystem::path& program, const std::vector<std::string>& arguments) {
+// Runs a program with its arguments; true when it exits 0. Its output is
+// discarded, or kept in `output` when that is given.
+bool runProgram(const std::filesystem::path& program, const std::vector<std::string>& arguments,
+                std::string* output = nullptr) {
   std::vector<std::string> words{program.string()};
   words.insert(words.end(), arguments.begin(), arguments.end());
   std::vector<char*> argv;
   for (auto& word : words) argv.push_back(word.data());
   argv.push_back(nullptr);
 
+  std::array<int, 2> pipe{-1, -1};
+  if (output && pipe2(pipe.data(), O_CLOEXEC) != 0) return false;
   posix_spawn_file_actions_t actions;
   if (posix_spawn_file_actions_init(&actions) != 0) return false;
   posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  if (output) {
+    posix_spawn_file_actions_adddup2(&actions, pipe[1], STDOUT_FILENO);
+  } else {
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  }
   posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
   pid_t pid = 0;
   const int spawned = posix_spawn(&pid, words.front().c_str(), &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
-  if (spawned != 0) return false;
+  if (output) close(pipe[1]);
+  if (spawned != 0) {
+    if (output) close(pipe[0]);
+    return false;
+  }
 
   // A desktop service that hangs must not hang the program with it.
   const auto deadline = std::chrono::steady_clock::now() + kProgramTimeout;
+  if (output) {
+    constexpr std::size_t kOutputLimit = 4096;
+    std::array<char, 512> chunk{};
+    pollfd readable{pipe[0], POLLIN, 0};
+    while (output->size() < kOutputLimit && std::chrono::steady_clock::now() < deadline &&
+           poll(&readable, 1, static_cast<int>(kWaitStep.count())) >= 0) {
+      if (readable.revents == 0) continue;
+      const auto count = read(pipe[0], chunk.data(), chunk.size());
+      if (count <= 0) break;
+      output->append(chunk.data(), static_cast<std::size_t>(count));
+    }
+    close(pipe[0]);
+  }
   int status = 0;
   while (true) {
     const pid_t done = waitpid(pid, &status, WNOHANG);
@@ -111,8 +137,34 @@ public:
   AppliedSetting setWheelScrollLines(int) override {
     return {"wheel", false, "GNOME has no setting for wheel lines; kept in the settings file only"};
   }
+  std::optional<StoreValues> currentMouseValues() override {
+    const auto speed = get("speed");
+    const auto profile = get("accel-profile");
+    const auto doubleClick = get("double-click");
+    if (!speed || !profile || !doubleClick) return std::nullopt;
+    double value = 0;
+    if (std::from_chars(speed->data(), speed->data() + speed->size(), value).ec != std::errc{}) return std::nullopt;
+    const int sensitivity = std::clamp(static_cast<int>(value * kMiddleSensitivity + kMiddleSensitivity + 0.5), 1, 20);
+    const bool flat = *profile == "'flat'";
+    return StoreValues{{"MouseSensitivity", std::to_string(sensitivity)},
+                       {"MouseSpeed", flat ? "0" : "1"},
+                       {"MouseThreshold1", flat ? "0" : "6"},
+                       {"MouseThreshold2", flat ? "0" : "10"},
+                       {"DoubleClickSpeed", *doubleClick}};
+  }
 
 private:
+  std::optional<std::string> get(const std::string& key) const {
+    std::string output;
+    if (!runProgram(program_, {"get", std::string(kSchema), key}, &output)) return std::nullopt;
+    while (!output.empty() && (output.back() == '\n' || output.back() == ' ')) output.pop_back();
+    // An integer value may come typed ("int32 400"); keep the number.
+    if (const auto space = output.rfind(' '); space != std::string::npos && key == "double-click") {
+      output.erase(0, space + 1);
+    }
+    return output;
+  }
+
   AppliedSetting set(std::string_view setting, const std::string& key, const std::string& value) {
     if (runProgram(program_, {"set", std::string(kSchema), key, value})) {
       return {setting, true, key + " = " + value};
@@ -131,6 +183,7 @@ public:
   AppliedSetting setMouse(int, int, int) override { return {"precision", false, reason_}; }
   AppliedSetting setDoubleClickTime(int) override { return {"double-click", false, reason_}; }
   AppliedSetting setWheelScrollLines(int) override { return {"wheel", false, reason_}; }
+  std::optional<StoreValues> currentMouseValues() override { return std::nullopt; }
 
 private:
   std::string reason_;

@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/settings/pointer_store.h"
+
 namespace qmtr::settings {
 
 struct AppliedSetting {
@@ -25,6 +27,9 @@ public:
   virtual AppliedSetting setMouse(int firstThreshold, int secondThreshold, int acceleration) = 0;
   virtual AppliedSetting setDoubleClickTime(int milliseconds) = 0;
   virtual AppliedSetting setWheelScrollLines(int lines) = 0;  // -1: one screen at a time
+  // The desktop's current settings as "Control Panel\Mouse" values, for a
+  // store that has none yet; nullopt when the desktop cannot say.
+  virtual std::optional<StoreValues> currentMouseValues() = 0;
 };
 
 // GNOME's mouse settings when the desktop has them (the `gsettings` program,

@@ -191,6 +191,19 @@ PointerChange PointerSettings::lbl_IsScreenClick() {
   return finishChange();
 }
 
+std::optional<std::string> seedEmptyPointerStore(PointerSettingsStore& store, PointerApplier& applier) {
+  const auto mouse = store.readKey(kMouseKey);
+  const auto desktop = store.readKey(kDesktopKey);
+  if (!mouse || !desktop || !mouse->empty() || !desktop->empty()) return std::nullopt;
+  auto values = applier.currentMouseValues().value_or(StoreValues{{std::string(kSensitivityValue), "10"},
+                                                                  {std::string(kAccelerationValue), "1"},
+                                                                  {std::string(kFirstThresholdValue), "6"},
+                                                                  {std::string(kSecondThresholdValue), "10"},
+                                                                  {std::string(kDoubleClickValue), "500"}});
+  if (auto error = store.writeValues(kMouseKey, values)) return error;
+  return store.writeValues(kDesktopKey, {{std::string(kWheelValue), "3"}});
+}
+
 shell::Point pointerNumberLabelPosition(const shell::LayoutSection& layout, PointerSlider slider, int n) {
   std::string_view family = "Spd";
   int shift = kNumberLabelShift;

@@ -95,6 +95,12 @@ private:
   PointerState state_;
 };
 
+// A store with no values yet (the first run) is filled from the desktop's
+// current settings, or else the control panel's usual defaults, so the first
+// change does not switch off the user's acceleration. An error text when the
+// store cannot be written.
+std::optional<std::string> seedEmptyPointerStore(PointerSettingsStore& store, PointerApplier& applier);
+
 // Where number label n (1..11) of a slider stands, from the layout keys.
 shell::Point pointerNumberLabelPosition(const shell::LayoutSection& layout, PointerSlider slider, int n);
 

@@ -24,6 +24,8 @@ public:
     return record("double-click", std::to_string(milliseconds));
   }
   AppliedSetting setWheelScrollLines(int lines) override { return record("wheel", std::to_string(lines)); }
+  std::optional<StoreValues> currentMouseValues() override { return desktop; }
+  std::optional<StoreValues> desktop;
 
 private:
   AppliedSetting record(std::string_view setting, const std::string& value) {
@@ -155,6 +157,27 @@ TEST(PointerSettings, AStoreThatCannotBeOpenedStillAppliesTheState) {
   EXPECT_TRUE(fs::is_directory(folder.path() / "blocked.ini"));
 }
 
+TEST(PointerStore, AFirstRunStartsFromTheDesktopOrTheUsualDefaults) {
+  PointerHarness fresh;
+  EXPECT_FALSE(seedEmptyPointerStore(fresh.store, fresh.applier));
+  fresh.settings.refresh();
+  EXPECT_EQ(fresh.settings.state().speedPosition, 6);
+  EXPECT_TRUE(fresh.settings.state().precisionTicked) << "a first change must not switch acceleration off";
+  EXPECT_EQ(fresh.settings.state().wheelSelection, 3);
+
+  PointerHarness fromDesktop;
+  fromDesktop.applier.desktop = StoreValues{{"MouseSensitivity", "15"}, {"DoubleClickSpeed", "400"}};
+  EXPECT_FALSE(seedEmptyPointerStore(fromDesktop.store, fromDesktop.applier));
+  fromDesktop.settings.refresh();
+  EXPECT_EQ(fromDesktop.settings.state().speedPosition, 8);
+  EXPECT_EQ(fromDesktop.settings.state().doubleClickPosition, 9);
+
+  PointerHarness kept(StoreValues{{"MouseSensitivity", "2"}});
+  EXPECT_FALSE(seedEmptyPointerStore(kept.store, kept.applier));
+  EXPECT_EQ(kept.stored(kMouseKey, "MouseSensitivity"), "2") << "a store with values is left alone";
+  EXPECT_EQ(kept.stored(kDesktopKey, "WheelScrollLines"), "(missing)");
+}
+
 TEST(PointerStore, KeepsOtherValuesAndKeys) {
   TempFolder folder;
   FilePointerStore store(folder.path() / "sub" / "pointer.ini");
@@ -177,8 +200,13 @@ TEST(GnomeApplier, RunsGsettingsWithTheMappedValues) {
   const auto program = folder.path() / "gsettings";
   {
     std::ofstream script(program);
-    script << "#!/bin/sh\necho \"$@\" >> '" << log.string() << "'\n"
-           << "[ \"$3\" != broken ] || exit 1\n";
+    script << "#!/bin/sh\n"
+           << "case \"$1 $3\" in\n"
+           << "  'get speed') echo 0.5 ;;\n"
+           << "  'get accel-profile') echo \"'flat'\" ;;\n"
+           << "  'get double-click') echo 400 ;;\n"
+           << "  *) echo \"$@\" >> '" << log.string() << "' ;;\n"
+           << "esac\n";
   }
   fs::permissions(program, fs::perms::owner_all);
   auto applier = makeGnomePointerApplier(program);
@@ -200,6 +228,12 @@ TEST(GnomeApplier, RunsGsettingsWithTheMappedValues) {
             "set org.gnome.desktop.peripherals.mouse double-click 480\n");
   EXPECT_DOUBLE_EQ(gnomeSpeedOfSensitivity(1), -0.9);
   EXPECT_DOUBLE_EQ(gnomeSpeedOfSensitivity(10), 0.0);
+
+  const auto desktop = applier->currentMouseValues();
+  ASSERT_TRUE(desktop);
+  EXPECT_EQ(desktop->at("MouseSensitivity"), "15");
+  EXPECT_EQ(desktop->at("MouseSpeed"), "0");
+  EXPECT_EQ(desktop->at("DoubleClickSpeed"), "400");
 
   const auto missing = folder.path() / "absent";
   EXPECT_FALSE(makeGnomePointerApplier(missing)) << "no program, no GNOME applier";

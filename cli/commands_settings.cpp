@@ -1,0 +1,501 @@
+// dpi, rate, sensor, led, pointer: the advanced, lighting and engineer
+// settings, each sending what the matching control of the window sends.
+#include <charconv>
+
+#include "cli/cli_context.h"
+#include "cli/command_registry.h"
+#include "core/settings/settings_session.h"
+#include "core/shell/builtin_captions.h"
+#include "core/shell/language_table.h"
+
+namespace qmtr::cli {
+
+namespace {
+
+using settings::SettingsSession;
+
+Outcome usage(std::string text) { return Outcome::failure(OutcomeKind::Usage, std::move(text)); }
+
+Outcome linkOutcome(device::LinkResult result, std::string_view what) {
+  if (result) return Outcome::done();
+  const auto kind = result.error() == device::LinkError::NotOpen ? OutcomeKind::NoMouse : OutcomeKind::TransferFailed;
+  return Outcome::failure(kind, "Could not write " + std::string(what) + ": " + std::string(result.message()) + ".");
+}
+
+std::optional<int> parseInt(std::string_view text) {
+  int value = 0;
+  const auto* end = text.data() + text.size();
+  const auto parsed = std::from_chars(text.data(), end, value);
+  if (text.empty() || parsed.ec != std::errc{} || parsed.ptr != end) return std::nullopt;
+  return value;
+}
+
+std::optional<shell::Rgb> parseColour(std::string_view text) {
+  if (text.starts_with('#')) text.remove_prefix(1);
+  unsigned value = 0;
+  const auto* end = text.data() + text.size();
+  const auto parsed = std::from_chars(text.data(), end, value, 16);
+  if (text.size() != 6 || parsed.ec != std::errc{} || parsed.ptr != end) return std::nullopt;
+  return shell::Rgb{static_cast<std::uint8_t>(value >> 16), static_cast<std::uint8_t>(value >> 8 & 0xFF),
+                    static_cast<std::uint8_t>(value & 0xFF)};
+}
+
+std::string colourText(const shell::Rgb& colour) {
+  char text[8];
+  std::snprintf(text, sizeof text, "%02X%02X%02X", colour.red, colour.green, colour.blue);
+  return text;
+}
+
+// The settings of one run: built-in English texts and the built-in layout,
+// as the window starts with them.
+struct SettingsRun {
+  shell::GeneralSettings general;
+  std::optional<shell::Languages> languages;
+  settings::DpiValueTable values;
+  std::unique_ptr<SettingsSession> session;
+
+  explicit SettingsRun(CliContext& context) {
+    if (const auto layout = shell::LayoutSection::loadGeneral()) general = shell::readGeneralSettings(*layout);
+    auto load = shell::Languages::loadBuiltIn();
+    if (load.languages) {
+      languages = std::move(load.languages);
+      values = settings::DpiValueTable(languages->table(1), general.dpiCount);
+    }
+    session = std::make_unique<SettingsSession>(context.connection(), values, general);
+  }
+
+  std::string modeName(const settings::ModeCaption& caption) const {
+    if (!caption.languageKey.empty()) return languages ? std::string(languages->table(1).text(caption.languageKey)) : "";
+    return std::string(shell::builtInCaption(caption.builtInCode, shell::CaptionColumn::English).value_or(""));
+  }
+};
+
+// Opens the mouse with the settings listening, so its read is decoded.
+Outcome start(CliContext& context, std::unique_ptr<SettingsRun>& run) {
+  if (auto ready = context.prepare(); !ready.ok()) return ready;
+  run = std::make_unique<SettingsRun>(context);
+  return context.connect(true);
+}
+
+// ---- show fields ------------------------------------------------------------
+
+Json dpiJson(const SettingsRun& run) {
+  const auto& state = run.session->dpi().state();
+  Json levels = Json::array();
+  for (int n = 1; n <= settings::kDpiLevels; ++n) {
+    const auto& level = state.level(n);
+    levels.push_back({{"level", n}, {"inUse", level.inUse}, {"value", level.valueText},
+                      {"index", state.valueComboIndex(n)}, {"colour", colourText(level.colour)}});
+  }
+  return {{"count", state.levelCounter}, {"current", state.displayedCurrentLevel}, {"levels", levels}};
+}
+
+Json optionsJson(const SettingsRun& run) {
+  Json options;
+  auto& session = *run.session;
+  for (const auto& field : settings::optionFields()) {
+    const int item = &field == &settings::reportRateField() ? session.reportRate().comboIndex()
+                                                             : session.options().shownItem(field);
+    options[std::string(field.name)] =
+        item >= 0 ? Json(std::string(field.items[static_cast<std::size_t>(item)].text)) : Json(nullptr);
+  }
+  return options;
+}
+
+Json lightingJson(const SettingsRun& run) {
+  auto& lighting = run.session->lighting();
+  const auto& state = lighting.state();
+  const auto view = lighting.view();
+  Json modes = Json::array();
+  for (int mode = 1; mode <= settings::modeCount(state.ledType); ++mode) {
+    modes.push_back({{"mode", mode}, {"name", run.modeName(settings::modeCaption(state.ledType, mode))},
+                     {"offered", lighting.modeOffered(mode)}});
+  }
+  Json colours = Json::array();
+  for (const auto& colour : state.colours) colours.push_back(colourText(colour));
+  Json json{{"type", std::string(image::ledTypeName(state.ledType))},
+            {"mode", state.selectedMode},
+            {"modes", modes},
+            {"stepTime", state.stepTime},
+            {"stepControl", view.stepControl == settings::StepControl::Slider ? "slider" : "pictures"},
+            {"stepPicture", view.stepPicture},
+            {"stepSlider", view.stepSliderValue},
+            {"colours", colours},
+            {"breathing",
+             {{"lower", state.breathing.lower}, {"upper", state.breathing.upper},
+              {"lowerTime", state.breathing.lowerTime}, {"upperTime", state.breathing.upperTime}}}};
+  if (view.brightnessShown) json["brightness"] = view.fullBrightness ? "full" : "half";
+  if (view.controllerLedShown) json["controllerStep"] = state.controller.step;
+  return json;
+}
+
+void showSettings(CliContext& context, Json& json) {
+  SettingsRun run(context);
+  run.session->decodeImage();
+  json["dpi"] = dpiJson(run);
+  json["reportRate"] = run.session->reportRate().rememberedRate();
+  json["options"] = optionsJson(run);
+  json["lighting"] = lightingJson(run);
+}
+
+std::string textOf(const Json& json, const std::string& indent = "") {
+  std::string text;
+  for (const auto& [key, value] : json.items()) {
+    if (value.is_object() || (value.is_array() && !value.empty() && value.front().is_object())) {
+      text += indent + key + ":\n";
+      if (value.is_object()) {
+        text += textOf(value, indent + "  ");
+      } else {
+        for (const auto& item : value) {
+          std::string line;
+          for (const auto& [field, part] : item.items()) line += " " + field + "=" + (part.is_string() ? part.get<std::string>() : part.dump());
+          text += indent + " " + line + "\n";
+        }
+      }
+    } else if (value.is_array()) {
+      text += indent + key + ":";
+      for (const auto& item : value) text += " " + (item.is_string() ? item.get<std::string>() : item.dump());
+      text += "\n";
+    } else {
+      text += indent + key + ": " + (value.is_string() ? value.get<std::string>() : value.dump()) + "\n";
+    }
+  }
+  return text;
+}
+
+void report(CliContext& context, const Json& json, const Outcome& outcome) {
+  if (outcome.ok()) context.print(json, textOf(json));
+  context.finish(outcome);
+}
+
+// ---- dpi ----------------------------------------------------------------------
+
+struct Args {
+  std::string first;
+  std::string second;
+};
+
+std::optional<int> dpiIndex(const settings::DpiValueTable& values, std::string_view text) {
+  if (text.starts_with("index:")) {
+    const auto index = parseInt(text.substr(6));
+    if (index && *index >= 0 && *index < values.count()) return index;
+    return std::nullopt;
+  }
+  for (int i = 0; i < values.count(); ++i) {
+    if (values.text(i) == text) return i;
+  }
+  return std::nullopt;
+}
+
+void dpiCommand(CliContext& context, const std::string& action, const Args& args) {
+  std::unique_ptr<SettingsRun> run;
+  if (auto outcome = start(context, run); !outcome.ok()) return context.finish(outcome);
+  auto& dpi = run->session->dpi();
+  const auto level = parseInt(args.first);
+  const auto levelInUse = [&](bool operatorTab) {
+    return level && *level >= 1 && *level <= settings::kDpiLevels &&
+           (operatorTab ? dpi.state().level(*level).operatorVisible : dpi.state().level(*level).enabled);
+  };
+  const auto notInUse = [&] {
+    return Outcome::failure(OutcomeKind::Refused, "DPI level " + args.first + " is not in use (" +
+                                                      std::to_string(dpi.state().levelCounter) + " levels are).");
+  };
+  Outcome outcome = Outcome::done();
+  if (action == "count") {
+    if (!level || *level < 1 || *level > settings::kDpiLevels) return context.finish(usage("dpi count takes 1-8"));
+    outcome = linkOutcome(dpi.cb_CPIStepsChange(*level - 1), "the DPI level count");
+  } else if (action == "set") {
+    const auto index = dpiIndex(run->values, args.second);
+    if (!index) return context.finish(usage("VALUE is a DPI value such as 1600, or index:N"));
+    if (!levelInUse(true)) return context.finish(notInUse());
+    outcome = linkOutcome(dpi.cb_CPIChange(*level, *index), "the DPI value");
+  } else if (action == "current") {
+    if (!levelInUse(false)) return context.finish(notInUse());
+    outcome = linkOutcome(dpi.CurrentDPI_OnClick(*level), "the current DPI level");
+  } else if (action == "colour") {
+    const auto colour = parseColour(args.second);
+    if (!colour) return context.finish(usage("the colour is RRGGBB in hexadecimal, e.g. FF8000"));
+    if (!levelInUse(false)) return context.finish(notInUse());
+    outcome = linkOutcome(dpi.lbl_DPIColClick(*level, *colour), "the DPI colour");
+  }
+  report(context, dpiJson(*run), outcome);
+}
+
+// ---- rate and sensor ------------------------------------------------------------
+
+Json rateJson(const settings::ReportRateChange& change, const SettingsRun& run) {
+  return {{"reportRate", run.session->reportRate().rememberedRate()},
+          {"reconnected", change.reconnected}};
+}
+
+Outcome rateOutcome(const settings::ReportRateChange& change) {
+  auto outcome = linkOutcome(change.write, "the report rate");
+  if (outcome.ok() && change.reconnected) outcome = linkOutcome(change.reconnect, "the reconnect request");
+  return outcome;
+}
+
+void rateCommand(CliContext& context, const std::string& rate) {
+  const auto found = std::ranges::find(settings::kReportRates, parseInt(rate).value_or(0));
+  if (found == settings::kReportRates.end()) return context.finish(usage("rate takes 125, 250, 500 or 1000"));
+  std::unique_ptr<SettingsRun> run;
+  if (auto outcome = start(context, run); !outcome.ok()) return context.finish(outcome);
+  const auto change = run->session->reportRate().ReportRate_OnClick(
+      static_cast<int>(found - settings::kReportRates.begin()) + 1);
+  report(context, rateJson(change, *run), rateOutcome(change));
+}
+
+void sensorList(CliContext& context) {
+  std::unique_ptr<SettingsRun> run;
+  if (auto outcome = start(context, run); !outcome.ok()) return context.finish(outcome);
+  const auto shown = optionsJson(*run);
+  Json json = Json::array();
+  std::string text;
+  for (const auto& field : settings::optionFields()) {
+    Json items = Json::array();
+    std::string itemText;
+    for (std::size_t i = 0; i < field.items.size(); ++i) {
+      items.push_back(std::string(field.items[i].text));
+      itemText += (i ? " | " : "") + std::to_string(i) + " " + std::string(field.items[i].text);
+    }
+    const auto& value = shown[std::string(field.name)];
+    json.push_back({{"name", field.name}, {"control", field.control}, {"caption", field.caption},
+                    {"offset", field.offset}, {"value", value}, {"items", items}});
+    text += std::string(field.name) + " = " + (value.is_null() ? "(none)" : value.get<std::string>()) + "    [" +
+            itemText + "]\n";
+  }
+  context.print(json, text);
+  context.finish(Outcome::done());
+}
+
+void sensorSet(CliContext& context, const Args& args) {
+  const auto* field = settings::findOptionField(args.first);
+  if (!field) {
+    std::string names;
+    for (const auto& f : settings::optionFields()) names += " " + std::string(f.name);
+    return context.finish(usage("unknown option " + args.first + "; one of:" + names));
+  }
+  const auto item = settings::findOptionItem(*field, args.second);
+  if (!item) return context.finish(usage("no item " + args.second + " for " + args.first + " (see: sensor list)"));
+  std::unique_ptr<SettingsRun> run;
+  if (auto outcome = start(context, run); !outcome.ok()) return context.finish(outcome);
+  Json json{{"option", field->name}, {"value", std::string(field->items[static_cast<std::size_t>(*item)].text)}};
+  if (field == &settings::reportRateField()) {
+    const auto change = run->session->reportRate().cb_RepRateChange(*item);
+    json["reconnected"] = change.reconnected;
+    return report(context, json, rateOutcome(change));
+  }
+  const auto change = run->session->options().change(*field, *item);
+  if (change.ledKeyStatus) json["ledKeyStatus"] = *change.ledKeyStatus == settings::LedKeyStatus::ATech ? "A-Tech" : "RGB";
+  report(context, json, linkOutcome(change.link, std::string(field->name)));
+}
+
+// ---- led ----------------------------------------------------------------------
+
+void ledCommand(CliContext& context, const std::string& action, const Args& args) {
+  std::unique_ptr<SettingsRun> run;
+  if (auto outcome = start(context, run); !outcome.ok()) return context.finish(outcome);
+  auto& lighting = run->session->lighting();
+  const auto number = parseInt(args.first);
+  Outcome outcome = Outcome::done();
+  if (action == "type") {
+    const auto type = settings::ledTypeFromName(args.first);
+    if (!type) return context.finish(usage("led type takes rgb, sync, mculed or spitled"));
+    outcome = linkOutcome(run->session->changeLedType(*type).link, "the lighting type");
+  } else if (action == "mode") {
+    if (!number || !lighting.modeOffered(*number)) {
+      return context.finish(Outcome::failure(OutcomeKind::Refused, "mode " + args.first + " is not offered by " +
+                                                                       std::string(image::ledTypeName(lighting.state().ledType)) +
+                                                                       " lighting (see: led list)"));
+    }
+    outcome = linkOutcome(lighting.RGBMode_OnClick(*number), "the lighting mode");
+  } else if (action == "step") {
+    constexpr int kStopWidth = 33;  // the step slider's ruler
+    if (lighting.view().stepControl == settings::StepControl::Slider) {
+      if (!number || *number < 0 || *number >= settings::kControllerSteps) {
+        return context.finish(usage("led step takes the slider stop 0-7"));
+      }
+      outcome = linkOutcome(lighting.slider_MCULEDStepMouseUp(*number * kStopWidth), "the lighting step");
+    } else {
+      if (!number || *number < 1 || *number > settings::kStepPictures) {
+        return context.finish(usage("led step takes the step picture 1-10"));
+      }
+      outcome = linkOutcome(lighting.FallTime_OnClick(*number), "the lighting step");
+    }
+  } else if (action == "colour") {
+    const auto colour = parseColour(args.second);
+    if (!number || *number < 1 || *number > settings::kLightingColours || !colour) {
+      return context.finish(usage("led colour takes N (1-10) and RRGGBB"));
+    }
+    if (!lighting.view().coloursShown) {
+      return context.finish(Outcome::failure(OutcomeKind::Refused, "Sync lighting has no colours to set"));
+    }
+    outcome = linkOutcome(lighting.lbl_ColClick(*number, *colour), "the lighting colour");
+  } else if (action == "breath") {
+    static const std::map<std::string, settings::BreathField, std::less<>> kFields{
+        {"lower", settings::BreathField::Lower}, {"upper", settings::BreathField::Upper},
+        {"lower-time", settings::BreathField::LowerTime}, {"upper-time", settings::BreathField::UpperTime}};
+    const auto field = kFields.find(args.first);
+    const auto value = parseInt(args.second);
+    if (field == kFields.end() || !value || *value < 0) {
+      return context.finish(usage("led breath takes lower, upper, lower-time or upper-time and a number"));
+    }
+    outcome = linkOutcome(lighting.edt_BreathChange(field->second, *value), "the breathing value");
+  } else if (action == "brightness") {
+    if (args.first != "full" && args.first != "half") return context.finish(usage("led brightness takes full or half"));
+    if (!lighting.view().brightnessShown) {
+      return context.finish(Outcome::failure(OutcomeKind::Refused, "only MCULED lighting has a brightness choice"));
+    }
+    outcome = linkOutcome(lighting.lbl_MCULEDControlClick(args.first == "full"), "the brightness");
+  }
+  report(context, lightingJson(*run), outcome);
+}
+
+// ---- pointer --------------------------------------------------------------------
+
+struct PointerOptions {
+  std::string store;
+  bool noApply = false;
+};
+
+Json pointerJson(const settings::PointerSettings& pointer) {
+  const auto& state = pointer.state();
+  return {{"speed", state.speedPosition},
+          {"sensitivity", state.sensitivity},
+          {"precision", state.precisionTicked},
+          {"doubleClick", state.doubleClickPosition},
+          {"doubleClickTime", state.doubleClickTime},
+          {"wheel", state.wheelSelection},
+          {"oneScreen", state.oneScreenTicked},
+          {"wheelLines", state.wheelLines}};
+}
+
+void pointerCommand(CliContext& context, const std::string& action, const std::string& argument,
+                    const PointerOptions& options) {
+  settings::FilePointerStore store(options.store.empty() ? settings::FilePointerStore::defaultPath()
+                                                         : std::filesystem::path(options.store));
+  auto applier = options.noApply ? settings::makeUnavailablePointerApplier("not applied (--no-apply)")
+                                 : settings::makeDesktopPointerApplier();
+  if (auto error = settings::seedEmptyPointerStore(store, *applier)) {
+    return context.finish(Outcome::failure(OutcomeKind::BadFile, *error));
+  }
+  settings::PointerSettings pointer(store, *applier);
+  pointer.refresh();
+  const auto position = parseInt(argument);
+  const bool onOff = argument == "on" || argument == "off";
+  std::optional<settings::PointerChange> change;
+  if (action == "speed" || action == "double-click" || action == "wheel") {
+    if (!position || *position < 1 || *position > settings::kPointerPositions) {
+      return context.finish(usage("pointer " + action + " takes a slider position 1-11"));
+    }
+    if (action == "wheel" && !pointer.state().wheelSliderEnabled) {
+      return context.finish(Outcome::failure(OutcomeKind::Refused,
+                                             "one-screen scrolling is on; turn it off first (pointer one-screen off)"));
+    }
+    const auto slider = action == "speed"          ? settings::PointerSlider::Speed
+                        : action == "double-click" ? settings::PointerSlider::DoubleClick
+                                                   : settings::PointerSlider::Wheel;
+    change = pointer.setPosition(slider, *position);
+  } else if (action == "precision" || action == "one-screen") {
+    if (!onOff) return context.finish(usage("pointer " + action + " takes on or off"));
+    const bool ticked = action == "precision" ? pointer.state().precisionTicked : pointer.state().oneScreenTicked;
+    // The tick box toggles; asking for the state it already has clicks nothing.
+    if (ticked != (argument == "on")) {
+      change = action == "precision" ? pointer.lbl_IsControlClick() : pointer.lbl_IsScreenClick();
+    }
+  }
+  Json json = pointerJson(pointer);
+  json["store"] = store.path().string();
+  json["desktop"] = applier->description();
+  Outcome outcome = Outcome::done();
+  if (change) {
+    Json applied = Json::array();
+    for (const auto& setting : change->applied) {
+      applied.push_back({{"setting", setting.setting}, {"applied", setting.applied}, {"note", setting.note}});
+    }
+    json["applied"] = applied;
+    if (!change->storeErrors.empty()) outcome = Outcome::failure(OutcomeKind::BadFile, change->storeErrors.front());
+  }
+  report(context, json, outcome);
+}
+
+}  // namespace
+
+void addSettingsCommands(CLI::App& app, CliContext& context);
+const CommandRegistration registration{50, addSettingsCommands};
+
+void addSettingsCommands(CLI::App& app, CliContext& context) {
+  auto args = std::make_shared<Args>();
+
+  auto* dpi = app.add_subcommand("dpi", "DPI levels: list, count N, set LEVEL VALUE, current LEVEL, colour LEVEL RRGGBB");
+  dpi->require_subcommand(1);
+  dpi->add_subcommand("list", "levels in use, values, colours and the current level")->callback([&context, args] {
+    dpiCommand(context, "list", *args);
+  });
+  auto* count = dpi->add_subcommand("count", "how many levels are in use, 1-8");
+  count->add_option("N", args->first)->required();
+  count->callback([&context, args] { dpiCommand(context, "count", *args); });
+  auto* set = dpi->add_subcommand("set", "a level's value: a DPI value text (e.g. 1600) or index:N");
+  set->add_option("LEVEL", args->first)->required();
+  set->add_option("VALUE", args->second)->required();
+  set->callback([&context, args] { dpiCommand(context, "set", *args); });
+  auto* current = dpi->add_subcommand("current", "make a level current");
+  current->add_option("LEVEL", args->first)->required();
+  current->callback([&context, args] { dpiCommand(context, "current", *args); });
+  auto* dpiColour = dpi->add_subcommand("colour", "a level's colour, as the colour dialog sets it");
+  dpiColour->add_option("LEVEL", args->first)->required();
+  dpiColour->add_option("RRGGBB", args->second)->required();
+  dpiColour->callback([&context, args] { dpiCommand(context, "colour", *args); });
+
+  auto* rate = app.add_subcommand("rate", "report rate 125, 250, 500 or 1000 Hz (the mouse reconnects)");
+  rate->add_option("HZ", args->first)->required();
+  rate->callback([&context, args] { rateCommand(context, args->first); });
+
+  auto* sensor = app.add_subcommand("sensor", "the controller's options: list, set NAME ITEM");
+  sensor->require_subcommand(1);
+  sensor->add_subcommand("list", "every option, its value and its items")->callback([&context] { sensorList(context); });
+  auto* sensorSetCommand = sensor->add_subcommand("set", "set an option to an item (its text or index)");
+  sensorSetCommand->add_option("NAME", args->first)->required();
+  sensorSetCommand->add_option("ITEM", args->second)->required();
+  sensorSetCommand->callback([&context, args] { sensorSet(context, *args); });
+
+  auto* led = app.add_subcommand("led", "lighting: list, type, mode, step, colour, breath, brightness");
+  led->require_subcommand(1);
+  led->add_subcommand("list", "type, modes, step, colours, breathing")->callback([&context, args] {
+    ledCommand(context, "list", *args);
+  });
+  const auto ledAction = [&](const char* name, const char* help, std::initializer_list<const char*> operands) {
+    auto* command = led->add_subcommand(name, help);
+    int i = 0;
+    for (const auto* operand : operands) command->add_option(operand, i++ == 0 ? args->first : args->second)->required();
+    command->callback([&context, args, action = std::string(name)] { ledCommand(context, action, *args); });
+  };
+  ledAction("type", "rgb, sync, mculed or spitled", {"TYPE"});
+  ledAction("mode", "choose mode K of the lighting type", {"K"});
+  ledAction("step", "the effect step: slider stop 0-7, or step picture 1-10", {"K"});
+  ledAction("colour", "colour N (1-10), as the colour dialog sets it", {"N", "RRGGBB"});
+  ledAction("breath", "lower, upper, lower-time or upper-time VALUE", {"WHICH", "VALUE"});
+  ledAction("brightness", "full or half (MCULED)", {"LEVEL"});
+
+  auto pointerOptions = std::make_shared<PointerOptions>();
+  auto* pointer = app.add_subcommand("pointer", "the desktop's pointer settings: show, speed, precision, "
+                                                "double-click, wheel, one-screen (K = slider position 1-11)");
+  pointer->require_subcommand(1);
+  pointer->add_option("--store", pointerOptions->store, "the settings file (default: in the user's config folder)");
+  pointer->add_flag("--no-apply", pointerOptions->noApply, "write the settings file only");
+  pointer->add_subcommand("show", "the settings as stored")->callback([&context, pointerOptions] {
+    pointerCommand(context, "show", "", *pointerOptions);
+  });
+  for (const auto* name : {"speed", "double-click", "wheel", "precision", "one-screen"}) {
+    auto* command = pointer->add_subcommand(name, std::string(name) == "precision" || std::string(name) == "one-screen"
+                                                      ? "on or off"
+                                                      : "slider position 1-11");
+    command->add_option("VALUE", args->first)->required();
+    command->callback([&context, args, pointerOptions, action = std::string(name)] {
+      pointerCommand(context, action, args->first, *pointerOptions);
+    });
+  }
+
+  context.addShowSection(showSettings);
+}
+
+}  // namespace qmtr::cli
