@@ -188,9 +188,10 @@ void MainWindow::applyLayout() {
 
 QString MainWindow::pageBackground(int page) const {
   const QString prefix = QStringLiteral("L%1_").arg(languageIndex());
-  const bool offline = !session_.connection().isOpen() || session_.connection().offlineView();
-  if (page == 1 && offline) return prefix + QStringLiteral("BackGround");
-  return prefix + QStringLiteral("Back%1").arg(std::min(page, 5));
+  // Pages 1-5 have their own pictures (the key page's carries the mouse
+  // drawing, offline too); the gun and engineer pages use the plain frame.
+  if (page > 5) return prefix + QStringLiteral("BackGround");
+  return prefix + QStringLiteral("Back%1").arg(page);
 }
 
 void MainWindow::showPage(int number, const QString& family) {

@@ -4,6 +4,13 @@
 #include <QPainter>
 #include <QPixmapCache>
 
+// Resources compiled into a static library are registered by hand.
+static void registerSkinResources() {
+#ifdef QMTR_HAVE_SKIN
+  Q_INIT_RESOURCE(skin);
+#endif
+}
+
 namespace qmtr::gui {
 
 namespace {
@@ -25,9 +32,23 @@ QPixmap placeholder(const QString& name, QSize size) {
 
 }  // namespace
 
-bool Skin::has(const QString& name) { return QFile::exists(resourcePath(name)); }
+namespace {
+void ensureRegistered() {
+  static const bool registered = [] {
+    registerSkinResources();
+    return true;
+  }();
+  (void)registered;
+}
+}  // namespace
+
+bool Skin::has(const QString& name) {
+  ensureRegistered();
+  return QFile::exists(resourcePath(name));
+}
 
 QPixmap Skin::picture(const QString& name, QSize fallbackSize) {
+  ensureRegistered();
   QPixmap pixmap;
   const QString key = QStringLiteral("skin:") + name;
   if (QPixmapCache::find(key, &pixmap)) return pixmap;

@@ -2,6 +2,8 @@
 
 #include <QFileDialog>
 
+#include "gui/skin.h"
+
 namespace qmtr::gui {
 
 namespace {
@@ -10,6 +12,10 @@ QString qs(std::string_view text) { return QString::fromUtf8(text.data(), static
 
 UpdatePage::UpdatePage(app::MouseSession& session, Report report, QWidget* parent)
     : PageWidget(5, parent), session_(session), report_(std::move(report)) {
+  picture_ = new QLabel(this);
+  picture_->setObjectName(QStringLiteral("Img_Update"));
+  picture_->setPixmap(Skin::picture(QStringLiteral("Update"), QSize(360, 200)));
+  picture_->setGeometry(435, 330, 360, 200);
   pathCaption_ = new QLabel(this);
   pathCaption_->setObjectName(QStringLiteral("lbl_BINPath"));
   path_ = new QLabel(this);

@@ -30,6 +30,7 @@ private:
   app::MouseSession& session_;
   Report report_;
   update::PatchUpdate update_;
+  QLabel* picture_;
   QLabel* pathCaption_;
   QLabel* path_;
   SkinButton* load_;
