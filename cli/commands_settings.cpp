@@ -87,7 +87,9 @@ Json dpiJson(const SettingsRun& run) {
     levels.push_back({{"level", n}, {"inUse", level.inUse}, {"value", level.valueText},
                       {"index", state.valueComboIndex(n)}, {"colour", colourText(level.colour)}});
   }
-  return {{"count", state.levelCounter}, {"current", state.displayedCurrentLevel}, {"levels", levels}};
+  // The count as the mouse holds it (the level-count combo follows every write of it).
+  const int count = state.levelCountIndex >= 0 ? state.levelCountIndex + 1 : state.levelCounter;
+  return {{"count", count}, {"current", state.displayedCurrentLevel}, {"levels", levels}};
 }
 
 Json optionsJson(const SettingsRun& run) {

@@ -34,6 +34,36 @@ std::optional<int> storeInteger(const StoreValues& values, std::string_view name
   return value;
 }
 
+StoreSections parsePointerStoreText(std::string_view text) {
+  StoreSections sections;
+  StoreValues* current = nullptr;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    auto end = text.find('\n', start);
+    if (end == std::string_view::npos) end = text.size();
+    const auto line = trimmed(text.substr(start, end - start));
+    start = end + 1;
+    if (line.empty() || line.front() == ';') continue;
+    if (line.front() == '[' && line.back() == ']' && line.size() >= 2) {
+      current = &sections[std::string(line.substr(1, line.size() - 2))];
+      continue;
+    }
+    const auto equals = line.find('=');
+    if (!current || equals == std::string_view::npos) continue;
+    current->emplace(std::string(trimmed(line.substr(0, equals))), std::string(trimmed(line.substr(equals + 1))));
+  }
+  return sections;
+}
+
+std::string pointerStoreText(const StoreSections& sections) {
+  std::string text = "; Pointer settings of qmtr-mouse: the values the desktop's mouse control panel keeps.\n";
+  for (const auto& [name, entries] : sections) {
+    text += "[" + name + "]\n";
+    for (const auto& [entry, value] : entries) text += entry + "=" + value + "\n";
+  }
+  return text;
+}
+
 FilePointerStore::FilePointerStore(std::filesystem::path file) : file_(std::move(file)) {}
 
 std::filesystem::path FilePointerStore::defaultPath() {
@@ -48,8 +78,8 @@ std::filesystem::path FilePointerStore::defaultPath() {
   return base / kFolderName / kFileName;
 }
 
-std::optional<FilePointerStore::Sections> FilePointerStore::readAll(std::string* error) const {
-  Sections sections;
+std::optional<StoreSections> FilePointerStore::readAll(std::string* error) const {
+  StoreSections sections;
   std::error_code code;
   if (!std::filesystem::exists(file_, code)) {
     if (code) {
@@ -63,24 +93,8 @@ std::optional<FilePointerStore::Sections> FilePointerStore::readAll(std::string*
     if (error) *error = read.error.empty() ? file_.string() + " is too large to be a pointer settings file" : read.error;
     return std::nullopt;
   }
-  const std::string_view text(reinterpret_cast<const char*>(read.bytes.data()), read.bytes.size());
-  StoreValues* current = nullptr;
-  std::size_t start = 0;
-  while (start < text.size()) {
-    auto end = text.find('\n', start);
-    if (end == std::string_view::npos) end = text.size();
-    const auto line = trimmed(text.substr(start, end - start));
-    start = end + 1;
-    if (line.empty() || line.front() == ';') continue;
-    if (line.front() == '[' && line.back() == ']') {
-      current = &sections[std::string(line.substr(1, line.size() - 2))];
-      continue;
-    }
-    const auto equals = line.find('=');
-    if (!current || equals == std::string_view::npos) continue;
-    current->emplace(std::string(trimmed(line.substr(0, equals))), std::string(trimmed(line.substr(equals + 1))));
-  }
-  return sections;
+  return parsePointerStoreText(
+      std::string_view(reinterpret_cast<const char*>(read.bytes.data()), read.bytes.size()));
 }
 
 std::optional<StoreValues> FilePointerStore::readKey(std::string_view key) {
@@ -98,11 +112,7 @@ std::optional<std::string> FilePointerStore::writeValues(std::string_view key, c
   auto& section = (*sections)[std::string(key)];
   for (const auto& [name, value] : values) section[name] = value;
 
-  std::string text = "; Pointer settings of qmtr-mouse: the values the desktop's mouse control panel keeps.\n";
-  for (const auto& [name, entries] : *sections) {
-    text += "[" + name + "]\n";
-    for (const auto& [entry, value] : entries) text += entry + "=" + value + "\n";
-  }
+  const auto text = pointerStoreText(*sections);
   std::error_code code;
   std::filesystem::create_directories(file_.parent_path(), code);
   if (code) return "Cannot make the folder " + file_.parent_path().string() + ": " + code.message();

@@ -30,6 +30,15 @@ public:
 // A value holding a decimal integer; anything else counts as missing.
 std::optional<int> storeInteger(const StoreValues& values, std::string_view name);
 
+using StoreSections = std::map<std::string, StoreValues, std::less<>>;
+
+// The sections of a store file's text: `[key]` lines open a key, `name=value`
+// lines give its values (blanks around both dropped), `;` lines are comments,
+// anything else is skipped. The first value of a name wins.
+StoreSections parsePointerStoreText(std::string_view text);
+// The text a store file is written as; parsing it gives the same sections.
+std::string pointerStoreText(const StoreSections& sections);
+
 // An INI file: one section per key, `name=value` lines. A missing file is an
 // empty store; a file that cannot be read is a store whose keys cannot be opened.
 class FilePointerStore final : public PointerSettingsStore {
@@ -44,8 +53,7 @@ public:
   std::optional<std::string> writeValues(std::string_view key, const StoreValues& values) override;
 
 private:
-  using Sections = std::map<std::string, StoreValues, std::less<>>;
-  std::optional<Sections> readAll(std::string* error) const;
+  std::optional<StoreSections> readAll(std::string* error) const;
 
   std::filesystem::path file_;
 };

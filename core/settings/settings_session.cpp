@@ -4,8 +4,7 @@ namespace qmtr::settings {
 
 SettingsSession::SettingsSession(device::Connection& connection, const DpiValueTable& values,
                                  const shell::GeneralSettings& general, PointerSettings* pointer)
-    : connection_(connection),
-      lighting_(connection, {general.dpiLedStyle, general.stepRulerNumbering}),
+    : lighting_(connection, {general.dpiLedStyle, general.stepRulerNumbering}),
       options_(connection),
       reportRate_(connection),
       dpi_(connection, values),

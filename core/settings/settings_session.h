@@ -33,7 +33,6 @@ public:
   LightingChange changeLedType(image::LedType type);
 
 private:
-  device::Connection& connection_;
   Lighting lighting_;
   SensorOptions options_;
   ReportRate reportRate_;
