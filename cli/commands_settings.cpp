@@ -1,6 +1,8 @@
 // dpi, rate, sensor, led, pointer: the advanced, lighting and engineer
 // settings, each sending what the matching control of the window sends.
+#include <algorithm>
 #include <charconv>
+#include <map>
 
 #include "cli/cli_context.h"
 #include "cli/command_registry.h"
