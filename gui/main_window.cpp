@@ -121,14 +121,12 @@ MainWindow::~MainWindow() {
 }
 
 void MainWindow::buildPages() {
+  pageContext_ = std::unique_ptr<PageContext>(new PageContext{
+      session_, languages_, layout_, [this](const Outcome& o) { report(o); },
+      [this](std::string_view key) { showMessageKey(key); }, [this](bool on) { lockWindow(on); }});
   for (int number = 1; number <= kPageCount; ++number) {
-    PageWidget* page = nullptr;
-    if (number == 5) {
-      updatePage_ = new UpdatePage(session_, [this](const Outcome& o) { report(o); }, this);
-      page = updatePage_;
-    } else {
-      page = new PageWidget(number, this);
-    }
+    const PageMaker maker = pageMaker(number);
+    PageWidget* page = maker != nullptr ? maker(*pageContext_, this) : new PageWidget(number, this);
     page->setGeometry(rect());
     page->setVisible(number == 1);
     pages_[static_cast<std::size_t>(number - 1)] = page;
@@ -162,6 +160,8 @@ void MainWindow::connectChrome() {
   }
 }
 
+UpdatePage* MainWindow::updatePage() const { return qobject_cast<UpdatePage*>(page(5)); }
+
 QString MainWindow::languageText(std::string_view key) const { return qs(languages_.languageText(key)); }
 
 void MainWindow::loadLanguage(int languageIndex) {
@@ -178,7 +178,7 @@ void MainWindow::loadLanguage(int languageIndex) {
 void MainWindow::applyLayout() {
   const auto& texts = languages_.current();
   chrome_->apply(layout_, texts);
-  updatePage_->apply(layout_, texts);
+  for (PageWidget* each : pages_) each->applyLanguage(layout_, texts);
   QFont noticeFont(qs(texts.fontName()));
   noticeFont.setPointSize(10);
   notice_->setFont(noticeFont);
@@ -238,7 +238,7 @@ void MainWindow::pageButtonClicked(const QString& family) {
     }
   }
   const auto target = targetOf(family);
-  if (target.page == 5) updatePage_->opened();
+  page(target.page)->opened(family);
   showPage(target.page, family);
   lockWindow(false);
 }

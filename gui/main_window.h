@@ -17,6 +17,7 @@
 #include "core/shell/mode_switch.h"
 #include "core/shell/rolling_caption.h"
 #include "gui/busy_window.h"
+#include "gui/pages/page_registry.h"
 #include "gui/pages/page_widget.h"
 #include "gui/window_chrome.h"
 
@@ -43,7 +44,7 @@ public:
   QString pageFamily() const { return pageFamily_; }
   SkinButton* commandButton(const QString& family) const { return chrome_->button(family); }
   PageWidget* page(int number) const { return pages_.at(static_cast<std::size_t>(number - 1)); }
-  UpdatePage* updatePage() const { return updatePage_; }
+  UpdatePage* updatePage() const;
   BusyWindow* busyWindow() const { return busy_; }
   bool locked() const;
   QString languageText(std::string_view key) const;
@@ -82,7 +83,7 @@ private:
   shell::Languages languages_;
   shell::LayoutSection layout_;
   std::array<PageWidget*, kPageCount> pages_{};
-  UpdatePage* updatePage_ = nullptr;
+  std::unique_ptr<PageContext> pageContext_;
   std::unique_ptr<WindowChrome> chrome_;
   BusyWindow* busy_ = nullptr;
   QWidget* cover_ = nullptr;

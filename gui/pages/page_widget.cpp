@@ -13,6 +13,10 @@ PageWidget::PageWidget(int number, QWidget* parent) : QWidget(parent), number_(n
   setAttribute(Qt::WA_StyledBackground, false);
 }
 
+void PageWidget::applyLanguage(const shell::LayoutSection&, const shell::LanguageTable&) {}
+
+void PageWidget::opened(const QString&) {}
+
 void PageWidget::setBackground(const QString& pictureName) {
   background_ = pictureName;
   update();

@@ -6,6 +6,9 @@
 #include <QPoint>
 #include <QWidget>
 
+#include "core/shell/language_table.h"
+#include "core/shell/layout_config.h"
+
 namespace qmtr::gui {
 
 class PageWidget : public QWidget {
@@ -14,6 +17,12 @@ public:
   PageWidget(int number, QWidget* parent);
 
   int number() const { return number_; }
+
+  // Lays the page out and captions it for a language (at start and on every
+  // language change). Plain pages have nothing to lay out.
+  virtual void applyLanguage(const shell::LayoutSection& layout, const shell::LanguageTable& texts);
+  // The page was opened by its page button ("Main", "Switch", "Fixed", "Adv", ...).
+  virtual void opened(const QString& family);
   void setBackground(const QString& pictureName);
   const QString& background() const { return background_; }
 

@@ -7,6 +7,11 @@
 namespace qmtr::gui {
 
 namespace {
+PageWidget* makeUpdatePage(PageContext& context, QWidget* parent) {
+  return new UpdatePage(context.session, context.report, parent);
+}
+const PageRegistration registration{5, makeUpdatePage};
+
 QString qs(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 }  // namespace
 
@@ -29,7 +34,7 @@ UpdatePage::UpdatePage(app::MouseSession& session, Report report, QWidget* paren
   connect(program_, &SkinButton::clicked, this, &UpdatePage::program);
 }
 
-void UpdatePage::apply(const shell::LayoutSection& layout, const shell::LanguageTable& texts) {
+void UpdatePage::applyLanguage(const shell::LayoutSection& layout, const shell::LanguageTable& texts) {
   QFont font(qs(texts.fontName()));
   font.setPointSize(layout.integer("Size_I") > 0 ? layout.integer("Size_I") : 10);
   const auto rgb = layout.colour("Color_I");
@@ -57,7 +62,7 @@ void UpdatePage::apply(const shell::LayoutSection& layout, const shell::Language
   program_->setCaption(qs(texts.text("Str441")));
 }
 
-void UpdatePage::opened() {
+void UpdatePage::opened(const QString&) {
   path_->clear();
   update_.pageOpened();
 }

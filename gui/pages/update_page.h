@@ -8,6 +8,7 @@
 #include "core/shell/language_table.h"
 #include "core/shell/layout_config.h"
 #include "core/update/patch_update.h"
+#include "gui/pages/page_registry.h"
 #include "gui/pages/page_widget.h"
 #include "gui/skin_button.h"
 
@@ -19,8 +20,8 @@ public:
   using Report = std::function<void(const Outcome&)>;
   UpdatePage(app::MouseSession& session, Report report, QWidget* parent);
 
-  void opened();  // `Btn_Update_0Click`, after its guards
-  void apply(const shell::LayoutSection& layout, const shell::LanguageTable& texts);
+  void opened(const QString& family) override;  // `Btn_Update_0Click`, after its guards
+  void applyLanguage(const shell::LayoutSection& layout, const shell::LanguageTable& texts) override;
   void loadFile(const QString& path);  // the part of `Btn_LoadBINClick` after the dialog
   void program();                      // `Btn_ProgramClick`
 
