@@ -4,26 +4,13 @@
 #include <system_error>
 
 #include "core/common/atomic_file.h"
-#include "core/common/data_folder.h"
 #include "core/image/default_images.h"
-#include "core/shell/layout_config.h"
 
 namespace qmtr::macros {
 
 std::filesystem::path LibraryPath(std::string_view pathSetting, const std::filesystem::path& dataFolder) {
   if (!pathSetting.empty()) return std::filesystem::path(std::string(pathSetting) + std::string(kLibraryFileName));
   return dataFolder / kLibraryFileName;
-}
-
-std::filesystem::path DefaultLibraryPath(const std::filesystem::path& dataFolderOverride) {
-  std::string pathSetting;
-  if (const auto general = shell::LayoutSection::loadGeneral()) {
-    pathSetting = shell::readGeneralSettings(*general).macroFolder;
-  }
-  if (!pathSetting.empty()) return LibraryPath(pathSetting, {});
-  return LibraryPath({}, dataFolder(dataFolderOverride.empty()
-                                        ? std::nullopt
-                                        : std::optional<std::filesystem::path>(dataFolderOverride)));
 }
 
 PcMacroStore::PcMacroStore(std::filesystem::path path) : path_(std::move(path)) {}

@@ -18,10 +18,6 @@ inline constexpr std::string_view kLibraryFileName = "QMTR7251B-Macro.bin";
 // when it is set (so it should end with a separator), else the data folder.
 std::filesystem::path LibraryPath(std::string_view pathSetting, const std::filesystem::path& dataFolder);
 
-// The library path this build uses: the embedded layout's `Path=`, else the
-// data folder (`dataFolderOverride` or the user's).
-std::filesystem::path DefaultLibraryPath(const std::filesystem::path& dataFolderOverride = {});
-
 class PcMacroStore {
 public:
   explicit PcMacroStore(std::filesystem::path path);

@@ -1,0 +1,76 @@
+// The macro commands as a script drives them, end to end on a simulated mouse.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <nlohmann/json.hpp>
+
+#include "tests/macros/test_files.h"
+
+namespace qmtr::macros {
+namespace {
+
+struct CommandRun {
+  int status = -1;
+  std::string out;
+};
+
+class MacroCommands : public ::testing::Test {
+protected:
+  void SetUp() override {
+    if (std::getenv("QMTRCTL") == nullptr) GTEST_SKIP() << "QMTRCTL names the qmtrctl binary under test";
+  }
+  CommandRun run(const std::string& arguments) {
+    const std::string command = "'" + std::string(std::getenv("QMTRCTL")) + "' --data-folder '" +
+                                folder.path().string() + "' --simulate='" + (folder / "mouse.bin").string() + "' " +
+                                arguments + " 2>'" + (folder / "stderr").string() + "'";
+    CommandRun result;
+    FILE* pipe = ::popen(command.c_str(), "r");
+    std::array<char, 4096> buffer{};
+    while (const auto n = std::fread(buffer.data(), 1, buffer.size(), pipe)) result.out.append(buffer.data(), n);
+    const int status = ::pclose(pipe);
+    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return result;
+  }
+  std::string path(const std::string& name) const { return (folder / name).string(); }
+  std::vector<std::string> commandFrames(const std::string& trace) const {
+    std::ifstream in(folder / trace);
+    std::vector<std::string> frames;
+    for (std::string line; std::getline(in, line);) {
+      if (line.starts_with("> 40")) frames.push_back(line);
+    }
+    return frames;
+  }
+
+  testing::TempFolder folder;
+};
+
+TEST_F(MacroCommands, ALibraryMacroGoesIntoTheMouse) {
+  std::ofstream(path("events.txt")) << "1 A CODE:8204\n0 50\n2 A CODE:0204\n";
+  std::ofstream(path("bad.txt")) << "1 A CODE:8204\n1 A CODE:0204\n";
+  EXPECT_EQ(run("macro new Fire").status, 0);
+  EXPECT_EQ(run("macro set Fire " + path("events.txt") + " --release stop").status, 0);
+  EXPECT_EQ(run("macro set Fire " + path("bad.txt")).status, 5);
+
+  const auto shown = nlohmann::json::parse(run("--json macro show Fire").out);
+  EXPECT_EQ(shown["releaseMode"], "stop");
+  EXPECT_EQ(shown["events"].size(), 3u);
+
+  EXPECT_EQ(run("--trace '" + path("add.trace") + "' mouse-macro add Fire").status, 0);
+  const auto frames = commandFrames("add.trace");
+  ASSERT_GE(frames.size(), 2u);
+  EXPECT_EQ(frames[frames.size() - 2], "> 40 07 00 C0 00 62 00 00");
+  EXPECT_EQ(frames.back(), "> 40 07 01 F0 02 90 00 00");
+  EXPECT_EQ(run("mouse-macro add Fire").status, 3);
+
+  const auto stored = nlohmann::json::parse(run("--json mouse-macro list").out);
+  EXPECT_EQ(stored["macros"]["0"]["name"], "Fire");
+  EXPECT_EQ(stored["macros"]["0"]["address"], 512);
+  EXPECT_EQ(stored["macros"]["0"]["length"], 16 + 11);
+}
+
+}  // namespace
+}  // namespace qmtr::macros
