@@ -14,7 +14,7 @@ namespace {
 constexpr std::string_view kPrefix = "mouse-backup-";
 constexpr std::string_view kExtension = ".bin";
 
-std::string timestampedName() {
+std::string timestampedName(int sequence) {
   const auto now = std::chrono::system_clock::now();
   const auto seconds = std::chrono::system_clock::to_time_t(now);
   const auto millis =
@@ -23,9 +23,10 @@ std::string timestampedName() {
   localtime_r(&seconds, &local);
   char stamp[32];
   std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
-  char name[64];
-  std::snprintf(name, sizeof name, "%s%s-%03d%s", kPrefix.data(), stamp, static_cast<int>(millis),
-                kExtension.data());
+  char name[80];
+  // The sequence keeps two backups of the same millisecond apart, in order.
+  std::snprintf(name, sizeof name, "%s%s-%03d-%02d%s", kPrefix.data(), stamp, static_cast<int>(millis),
+                sequence, kExtension.data());
   return name;
 }
 
@@ -38,7 +39,10 @@ ImageBackups::Saved ImageBackups::save(const ImageBytes& image) {
   Saved saved;
   std::error_code error;
   std::filesystem::create_directories(folder_, error);
-  saved.path = folder_ / timestampedName();
+  for (int sequence = 0;; ++sequence) {
+    saved.path = folder_ / timestampedName(sequence);
+    if (!std::filesystem::exists(saved.path, error) || sequence == 99) break;
+  }
   if (auto failure = writeFileAtomically(saved.path, image)) {
     saved.error = std::move(*failure);
     return saved;
