@@ -1,0 +1,177 @@
+#include "gui/key_menu.h"
+
+#include <QGraphicsDropShadowEffect>
+#include <algorithm>
+
+#include "gui/dialogs/key_entry_window.h"
+
+namespace qmtr::gui {
+
+namespace {
+
+constexpr int kDefaultFontSize = 9;
+
+QColor qtColour(const shell::Rgb& rgb) { return QColor(rgb.red, rgb.green, rgb.blue); }
+
+std::vector<KeyMenuRowSpec> rowSpecs(const keys::MenuPanelLayout& layout, const std::vector<std::string>& macroNames,
+                                     const shell::LanguageTable& texts) {
+  std::vector<KeyMenuRowSpec> rows;
+  if (layout.panel == keys::MenuPanel::MacroList) {
+    for (std::size_t i = 0; i < macroNames.size(); ++i) {
+      rows.push_back({QStringLiteral("LB_Name_%1").arg(i), qtText(macroNames[i]), false,
+                      keys::kMenuRowFirstTop + keys::kMenuRowHeight * static_cast<int>(i)});
+    }
+    return rows;
+  }
+  for (const auto& row : layout.rows) {
+    rows.push_back({qtText(row.control), qtText(keys::menuRowCaption(texts, row.captionKey)),
+                    row.kind == keys::MenuRowKind::Category, row.top});
+  }
+  return rows;
+}
+
+}  // namespace
+
+KeyMenu::KeyMenu(QWidget* page) : QObject(page), page_(page) {}
+
+void KeyMenu::applyStyle(const shell::LayoutSection& layout, const shell::LanguageTable& texts) {
+  style_.font = QFont(qtText(texts.fontName()));
+  style_.font.setPointSize(layout.integer("Size_G") > 0 ? layout.integer("Size_G") : kDefaultFontSize);
+  style_.text = qtColour(layout.colour("Color_G"));
+  style_.background = qtColour(layout.colour("Color_G_Back"));
+  style_.border = qtColour(layout.colour("Color_G_Border"));
+  style_.hoverText = qtColour(layout.colour("Color_G_SF"));
+  style_.hoverBack = qtColour(layout.colour("Color_G_SP"));
+}
+
+void KeyMenu::open(const keys::KeyMenuOptions& options, const std::vector<std::string>& macroNames,
+                   const QRect& label, const shell::LayoutSection& layout, const shell::LanguageTable& texts) {
+  close();
+  for (auto& [id, panel] : panels_) delete panel;
+  panels_.clear();
+  applyStyle(layout, texts);
+
+  auto menu = keys::BuildKeyMenu(options);
+  for (const auto& each : menu) {
+    const auto rows = rowSpecs(each, macroNames, texts);
+    const int height = each.panel == keys::MenuPanel::MacroList
+                           ? keys::kMenuRowHeight * static_cast<int>(rows.size()) + keys::kMenuPanelBorder
+                           : each.height;
+    auto* panel = new KeyMenuPanel(qtText(each.control), rows, height, style_, page_);
+    auto* shadow = new QGraphicsDropShadowEffect(panel);
+    shadow->setBlurRadius(18);
+    shadow->setOffset(0, 4);
+    shadow->setColor(QColor(0, 0, 0, 150));
+    panel->setGraphicsEffect(shadow);
+    const auto id = each.panel;
+    connect(panel, &KeyMenuPanel::rowEntered, this, [this, id](std::size_t row) { rowEntered(id, row); });
+    connect(panel, &KeyMenuPanel::rowClicked, this, [this, id](std::size_t row) { rowClicked(id, row); });
+    panels_[id] = panel;
+  }
+  state_.emplace(std::move(menu), !macroNames.empty(), false);
+  state_->open();
+
+  KeyMenuPanel* main = panels_.at(keys::MenuPanel::Main);
+  const auto placed = keys::placeMainPanel({label.x(), label.y(), label.width(), label.height()},
+                                           {main->width(), main->height()}, {page_->width(), page_->height()});
+  main->move(placed.left, placed.top);
+  leftward_.clear();
+  leftward_[keys::MenuPanel::Main] = placed.left < label.x();
+  showPanels();
+}
+
+void KeyMenu::close() {
+  if (state_) state_->close();
+  for (auto& [id, panel] : panels_) panel->hide();
+}
+
+KeyMenuPanel* KeyMenu::panel(keys::MenuPanel panel) const {
+  const auto found = panels_.find(panel);
+  return found == panels_.end() ? nullptr : found->second;
+}
+
+KeyMenuRow* KeyMenu::row(const QString& control) const {
+  for (const auto& [id, panel] : panels_) {
+    for (KeyMenuRow* each : panel->rows()) {
+      if (each->objectName() == control) return each;
+    }
+  }
+  return nullptr;
+}
+
+keys::MenuRect KeyMenu::rectOf(const QWidget* widget) const {
+  return {widget->x(), widget->y(), widget->width(), widget->height()};
+}
+
+int KeyMenu::deeperWidth(keys::MenuPanel id) const {
+  // The widest panel that can still open from this one.
+  int widest = 0;
+  const auto* layout = keys::findPanel(state_->menu(), id);
+  if (layout == nullptr) return 0;
+  for (const auto& row : layout->rows) {
+    if (!row.opens) continue;
+    if (const auto* child = panel(*row.opens)) widest = std::max(widest, child->width());
+  }
+  return widest;
+}
+
+void KeyMenu::rowEntered(keys::MenuPanel id, std::size_t rowIndex) {
+  if (!state_ || !state_->isOpen()) return;
+  state_->hover(id, rowIndex);
+  const auto* layout = keys::findPanel(state_->menu(), id);
+  KeyMenuPanel* parent = panel(id);
+  // A category opens its panel beside the hovered row.
+  if (layout != nullptr && parent != nullptr && rowIndex < layout->rows.size()) {
+    const auto& row = layout->rows[rowIndex];
+    KeyMenuPanel* child = row.opens ? panel(*row.opens) : nullptr;
+    if (child != nullptr && state_->visible(*row.opens)) {
+      auto placed = keys::placeSubPanel(rectOf(parent), rectOf(parent->rows()[rowIndex]),
+                                        {child->width(), child->height()}, {page_->width(), page_->height()},
+                                        deeperWidth(*row.opens));
+      // Once the cascade turns left it keeps going left while it fits, so a
+      // deeper panel never lies over the panels it came from.
+      bool left = placed.left < parent->x();
+      if (!left && leftward_[id] && parent->x() - child->width() >= 0) {
+        placed.left = parent->x() - child->width();
+        left = true;
+      }
+      leftward_[*row.opens] = left;
+      child->move(placed.left, placed.top);
+    }
+  }
+  showPanels();
+}
+
+void KeyMenu::rowClicked(keys::MenuPanel id, std::size_t rowIndex) {
+  if (!state_ || !state_->isOpen()) return;
+  if (id == keys::MenuPanel::MacroList) {
+    emit macroChosen(static_cast<int>(rowIndex));
+    return;
+  }
+  const auto* layout = keys::findPanel(state_->menu(), id);
+  if (layout == nullptr || rowIndex >= layout->rows.size()) return;
+  const auto& row = layout->rows[rowIndex];
+  switch (row.kind) {
+    case keys::MenuRowKind::Leaf:
+      emit leafChosen(row.tag);
+      break;
+    case keys::MenuRowKind::KeyCombination:
+      emit keyCombinationChosen();
+      break;
+    case keys::MenuRowKind::GunPage:
+      emit gunPageChosen();
+      break;
+    case keys::MenuRowKind::Category:
+      break;  // categories open on hover
+  }
+}
+
+void KeyMenu::showPanels() {
+  for (auto& [id, panel] : panels_) {
+    const bool visible = state_ && state_->visible(id);
+    panel->setVisible(visible);
+    if (visible) panel->raise();
+  }
+}
+
+}  // namespace qmtr::gui

@@ -1,0 +1,256 @@
+// The key page on the simulated mouse, driven as a user would: the menu on a
+// label, the cascade, the dialogs, and the frames each choice sends.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QKeyEvent>
+#include <QTest>
+
+#include "core/app/mouse_session.h"
+#include "core/shell/language_table.h"
+#include "gui/main_window.h"
+#include "gui/message_dialog.h"
+#include "gui/dialogs/one_key_dialog.h"
+#include "gui/pages/key_page.h"
+
+namespace qmtr::gui {
+namespace {
+
+class KeyPageTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    app::SessionOptions options;
+    options.simulate = true;
+    options.dataFolder = (std::filesystem::temp_directory_path() / ("qmtr-keypage-" + std::to_string(::getpid()))).string();
+    ASSERT_TRUE(session.open(options).ok());
+    auto languages = shell::Languages::loadBuiltIn();
+    ASSERT_TRUE(languages.languages);
+    MessageDialog::testHook() = [this](const QString& text) { messages << text; };
+    window = std::make_unique<MainWindow>(session, std::move(*languages.languages));
+    session.transport().setTrace(device::FrameTrace::collecting(trace));
+    window->show();
+    window->pollDevice();
+    ASSERT_TRUE(session.connection().imageRead());
+    page = qobject_cast<KeyPage*>(window->page(1));
+    ASSERT_NE(page, nullptr);
+    trace.clear();
+  }
+  void TearDown() override {
+    window.reset();
+    MessageDialog::testHook() = nullptr;
+    std::filesystem::remove_all(session.dataFolder());
+  }
+
+  void clickLabel(int button) { QTest::mouseClick(page->keyLabel(button), Qt::LeftButton); }
+  KeyMenuRow* row(const char* control) {
+    KeyMenuRow* found = page->menu()->row(QString::fromLatin1(control));
+    EXPECT_NE(found, nullptr) << control;
+    return found;
+  }
+  void hover(const char* control) {
+    KeyMenuRow* target = row(control);
+    ASSERT_NE(target, nullptr);
+    QTest::mouseMove(target);
+    QApplication::processEvents();
+    ASSERT_TRUE(target->hovered()) << control;
+  }
+  void choose(const char* control) {
+    KeyMenuRow* target = row(control);
+    ASSERT_NE(target, nullptr);
+    QTest::mouseClick(target, Qt::LeftButton);
+  }
+  bool panelShown(keys::MenuPanel panel) const {
+    const KeyMenuPanel* shown = page->menu()->panel(panel);
+    return shown != nullptr && shown->isVisible();
+  }
+  std::string mouseCode(std::size_t offset) {
+    const auto bytes = session.simulatedMouse()->image();
+    return keys::KeyFunctionCode::fromBytes(std::span(bytes).subspan(offset, 4)).text();
+  }
+  static void pressKey(QWidget* target, Qt::Key key, std::uint32_t keysym, std::uint32_t scanCode,
+                       Qt::KeyboardModifiers held = Qt::NoModifier) {
+    QKeyEvent press(QEvent::KeyPress, key, held, scanCode, keysym, 0);
+    QApplication::sendEvent(target, &press);
+  }
+
+  app::MouseSession session;
+  std::unique_ptr<MainWindow> window;
+  KeyPage* page = nullptr;
+  std::vector<std::string> trace;
+  QStringList messages;
+};
+
+TEST_F(KeyPageTest, LabelsShowTheProfileOfTheMode) {
+  EXPECT_EQ(page->keyLabel(1)->caption(), QStringLiteral("Left Key"));
+  EXPECT_EQ(page->keyLabel(3)->caption(), QStringLiteral("DPI -"));
+  window->pageButtonClicked(QStringLiteral("Switch"));
+  EXPECT_EQ(page->shownProfile(), 2);
+  EXPECT_EQ(page->keyLabel(9)->caption(), QStringLiteral("Fire Key1"));
+  window->loadLanguage(3);
+  EXPECT_EQ(page->keyLabel(1)->caption(), QStringLiteral("左键"));
+}
+
+// Every label opens Pnl_Main beside it, and every level of the cascade stays
+// inside the window, whichever side of the mouse drawing the label is on.
+TEST_F(KeyPageTest, TheMenuOpensBesideEachLabelAndStaysInsideTheWindow) {
+  const auto insideWindow = [this] {
+    for (auto panel : {keys::MenuPanel::Main, keys::MenuPanel::Special, keys::MenuPanel::CPIKey}) {
+      const KeyMenuPanel* shown = page->menu()->panel(panel);
+      if (shown != nullptr && shown->isVisible() && !page->rect().contains(shown->geometry())) return false;
+    }
+    return true;
+  };
+  for (int button = 1; button <= keys::kButtonsPerProfile; ++button) {
+    SCOPED_TRACE(button);
+    clickLabel(button);
+    ASSERT_TRUE(page->menu()->isOpen());
+    EXPECT_TRUE(panelShown(keys::MenuPanel::Main));
+    EXPECT_FALSE(panelShown(keys::MenuPanel::Special));
+    hover("Key_Special");
+    EXPECT_TRUE(panelShown(keys::MenuPanel::Special));
+    hover("Key_CPIKey");
+    EXPECT_TRUE(panelShown(keys::MenuPanel::CPIKey));
+    EXPECT_TRUE(insideWindow());
+    // Another category closes the deeper panels.
+    hover("Key_Media");
+    EXPECT_FALSE(panelShown(keys::MenuPanel::Special));
+    EXPECT_FALSE(panelShown(keys::MenuPanel::CPIKey));
+    EXPECT_TRUE(panelShown(keys::MenuPanel::Media));
+    QTest::mouseClick(page, Qt::LeftButton, {}, QPoint(300, 640));
+    EXPECT_FALSE(page->menu()->isOpen());
+  }
+  EXPECT_TRUE(trace.empty());
+}
+
+TEST_F(KeyPageTest, DpiPlusOnButton4SendsTheTablesAndRecaptionsTheLabel) {
+  clickLabel(4);
+  hover("Key_Special");
+  hover("Key_CPIKey");
+  choose("Key_CPII");
+  EXPECT_FALSE(page->menu()->isOpen());
+  EXPECT_EQ(page->keyLabel(4)->caption(), QStringLiteral("DPI +"));
+  EXPECT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('\n')).toStdString();
+  // One 98-byte write at 192, the User section read back, then 164 written as 15 and as read.
+  ASSERT_EQ(trace.size(), 22u);
+  EXPECT_EQ(trace[0], "> 40 07 00 C0 00 62 00 00");
+  EXPECT_EQ(std::ranges::count_if(trace, [](const auto& line) { return line.starts_with("> 41"); }), 14);
+  EXPECT_EQ(trace[15], "> 40 06 00 A4 00 1C 00 00");
+  EXPECT_EQ(trace[20], "> 40 05 00 A4 0F 00 00 01");
+  EXPECT_TRUE(trace[21].starts_with("> 40 05 00 A4 ")) << trace[21];
+  EXPECT_EQ(mouseCode(204), "09010000");
+}
+
+TEST_F(KeyPageTest, TheLastLeftKeyOfProfile1StaysWithAMessage) {
+  clickLabel(1);
+  hover("Key_Standard");
+  choose("Key_Right");
+  EXPECT_EQ(messages, QStringList{QStringLiteral("Please keep a Left Key")});
+  EXPECT_EQ(page->keyLabel(1)->caption(), QStringLiteral("Left Key"));
+  EXPECT_EQ(mouseCode(192), "01010000");
+  EXPECT_EQ(trace.size(), 22u) << "the unchanged tables are still sent";
+}
+
+TEST_F(KeyPageTest, TheKeyCombinationDialogTurnsTypedKeysIntoTheCode) {
+  clickLabel(10);
+  choose("Key_Assembly");
+  KeyCombinationWindow* dialog = page->keyCombinationWindow();
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_EQ(dialog->objectName(), QStringLiteral("TForm2"));
+  EXPECT_TRUE(dialog->isVisible());
+  EXPECT_TRUE(window->locked()) << "the window is covered while the dialog is open";
+
+  QTest::mouseClick(dialog->modifierBox(keys::Modifier::Ctrl), Qt::LeftButton);
+  QTest::mouseClick(dialog->modifierBox(keys::Modifier::Shift), Qt::LeftButton);
+  pressKey(dialog->input(), Qt::Key_A, 0x61, 38);                 // "a": keysym and X keycode
+  pressKey(dialog->input(), Qt::Key_B, 0x62, 56, Qt::ControlModifier);  // held Ctrl: swallowed
+  pressKey(dialog->input(), Qt::Key_F5, 0xFFC2, 71);
+  EXPECT_EQ(dialog->input()->text(), QStringLiteral("Ctrl+Shift+A+F5"));
+  QTest::mouseClick(dialog->confirmButton(), Qt::LeftButton);
+  QApplication::processEvents();
+
+  EXPECT_EQ(page->keyCombinationWindow(), nullptr);
+  EXPECT_FALSE(window->locked());
+  EXPECT_EQ(page->keyLabel(10)->caption(), QStringLiteral("Ctrl+Shift+A+F5"));
+  EXPECT_EQ(mouseCode(192 + 4 * 9), "0203043E");
+}
+
+TEST_F(KeyPageTest, ClosingTheDialogKeepsTheButton) {
+  clickLabel(10);
+  choose("Key_Assembly");
+  KeyCombinationWindow* dialog = page->keyCombinationWindow();
+  ASSERT_NE(dialog, nullptr);
+  pressKey(dialog->input(), Qt::Key_A, 0x61, 38);
+  QTest::mouseClick(dialog->closeButton(), Qt::LeftButton);
+  QApplication::processEvents();
+  EXPECT_FALSE(window->locked());
+  EXPECT_EQ(page->keyLabel(10)->caption(), QStringLiteral("1"));
+  EXPECT_TRUE(trace.empty());
+}
+
+TEST_F(KeyPageTest, TheAimSliderWithoutAnAimKeyAsksForOne) {
+  AimSlider* slider = page->aimSlider();
+  QTest::mouseClick(slider, Qt::LeftButton, {}, QPoint(slider->stopX(6), slider->height() / 2));
+  EXPECT_EQ(messages, QStringList{QStringLiteral("Please select a AIM Key")});
+  EXPECT_EQ(slider->value(), 0);
+  EXPECT_EQ(page->aimValue()->text(), QStringLiteral("200"));
+  EXPECT_TRUE(trace.empty());
+}
+
+TEST_F(KeyPageTest, AComboOptionTicksAndWritesTheSwitch) {
+  QTest::mouseClick(page->comboOption(2), Qt::LeftButton, {}, page->comboOption(2)->rect().center());
+  EXPECT_TRUE(page->comboOption(2)->isTicked());
+  EXPECT_FALSE(trace.empty());
+  EXPECT_EQ(mouseCode(192 + 4 * 6), "01040008") << "the middle key holds the switch bit";
+  EXPECT_EQ(mouseCode(139), "07D1F000");
+}
+
+// QMTR_KEY_PAGE_SHOTS=DIR saves pictures of the page with the menu open at
+// each level, and of the dialogs, in all three languages.
+TEST_F(KeyPageTest, Screenshots) {
+  const QByteArray folderName = qgetenv("QMTR_KEY_PAGE_SHOTS");
+  if (folderName.isEmpty()) GTEST_SKIP() << "set QMTR_KEY_PAGE_SHOTS=DIR to save pictures";
+  QDir folder(QString::fromLocal8Bit(folderName));
+  folder.mkpath(QStringLiteral("."));
+  const auto save = [&](QWidget* widget, const QString& name) {
+    QApplication::processEvents();
+    EXPECT_TRUE(widget->grab().save(folder.filePath(name + QStringLiteral(".png")))) << name.toStdString();
+  };
+  for (int language = 1; language <= 3; ++language) {
+    window->loadLanguage(language);
+    const QString prefix = QStringLiteral("L%1-").arg(language);
+    clickLabel(4);
+    save(window.get(), prefix + QStringLiteral("menu-main"));
+    hover("Key_Special");
+    hover("Key_CPIKey");
+    save(window.get(), prefix + QStringLiteral("menu-special"));
+    clickLabel(12);
+    hover("Key_Special");
+    hover("Key_ProfileKey");
+    save(window.get(), prefix + QStringLiteral("menu-right"));
+    clickLabel(9);
+    hover("Key_WWW");
+    save(window.get(), prefix + QStringLiteral("menu-www"));
+    page->menu()->close();
+    clickLabel(8);
+    choose("Key_Assembly");
+    KeyCombinationWindow* dialog = page->keyCombinationWindow();
+    ASSERT_NE(dialog, nullptr);
+    QTest::mouseClick(dialog->modifierBox(keys::Modifier::Alt), Qt::LeftButton);
+    pressKey(dialog->input(), Qt::Key_F4, 0xFFC1, 70);
+    save(dialog, prefix + QStringLiteral("key-combination"));
+    QTest::mouseClick(dialog->closeButton(), Qt::LeftButton);
+    const auto layout = shell::LayoutSection::loadForLanguage(language);
+    const auto tables = shell::Languages::loadBuiltIn();
+    ASSERT_TRUE(layout && tables.languages);
+    auto* oneKey = new OneKeyWindow(keys::MacroLineType::Release, *layout, tables.languages->table(language),
+                                    window.get());
+    oneKey->showOver(window.get());
+    pressKey(oneKey->input(), Qt::Key_F5, 0xFFC2, 71);
+    save(oneKey, prefix + QStringLiteral("one-key"));
+    oneKey->close();
+  }
+}
+
+}  // namespace
+}  // namespace qmtr::gui
