@@ -1,0 +1,188 @@
+#include "gui/widgets/pointer_controls.h"
+
+#include <QFontMetrics>
+#include <QStringList>
+#include <cmath>
+
+#include "gui/widgets/layout_caption.h"
+
+namespace qmtr::gui {
+
+namespace {
+
+using settings::PointerSlider;
+
+// The pointer ruler measures a release in steps of 28 pixels from the first
+// position; the sliders here are drawn at the layout's spacing, so a release
+// is scaled into that ruler before the core snaps it.
+constexpr int kPointerRulerStep = 28;
+constexpr QSize kNumberSize(16, 14);
+constexpr int kNumberPoints = 8;
+constexpr QSize kTickSize(18, 18);
+constexpr int kEffectLines = 4;
+constexpr int kSliderDrop = 4;  // the groove sits midway between the title and the number labels
+
+QColor mutedColour(const shell::LayoutSection& layout) { return qcolour(layout.colour("Color_D_notSelected")); }
+
+}  // namespace
+
+QString pointerEffectText(const std::vector<settings::AppliedSetting>& applied, const std::string& desktop,
+                          const std::function<QString(std::string_view)>& name) {
+  if (applied.empty()) return QObject::tr("Pointer settings on this desktop: %1.").arg(qs(desktop));
+  QStringList took;
+  QStringList kept;
+  QString reason;
+  for (const auto& setting : applied) {
+    (setting.applied ? took : kept) << name(setting.setting);
+    if (!setting.applied && reason.isEmpty()) reason = qs(setting.note);
+  }
+  if (kept.isEmpty()) return QObject::tr("Took effect on this desktop: %1.").arg(took.join(QStringLiteral(", ")));
+  if (took.isEmpty()) {
+    return QObject::tr("Nothing took effect on this desktop (%1); the settings are kept in the settings file.")
+        .arg(reason);
+  }
+  return QObject::tr("Took effect: %1. Kept in the settings file only: %2.")
+      .arg(took.join(QStringLiteral(", ")), kept.join(QStringLiteral(", ")));
+}
+
+PointerControls::PointerControls(SharedSettings& shared, Report report, std::function<bool()> editsSuppressed,
+                                 QWidget* page)
+    : QObject(page), shared_(shared), report_(std::move(report)), editsSuppressed_(std::move(editsSuppressed)) {
+  rows_ = {SliderRow{PointerSlider::Speed, "Spd", "Mouse_Speed_Lable", "Str804"},
+           SliderRow{PointerSlider::DoubleClick, "DbSpd", "Mouse_Double_Click_Lable", "Str806"},
+           SliderRow{PointerSlider::Wheel, "ScrSpd", "Mouse_Roller_Speed_Lable", "Str807"}};
+  for (auto& row : rows_) {
+    row.title = new QLabel(page);
+    row.title->setObjectName(QStringLiteral("lbl_") + QLatin1String(row.titleFamily));
+    row.widget = new SkinSlider(page);
+    row.widget->setObjectName(QStringLiteral("slider_") +
+                              QLatin1String(row.slider == PointerSlider::Speed         ? "spd"
+                                            : row.slider == PointerSlider::DoubleClick ? "DbSpd"
+                                                                                       : "ScrSpd"));
+    for (int n = 1; n <= settings::kPointerPositions; ++n) {
+      auto* number = new QLabel(QString::number(n), page);
+      number->setObjectName(QStringLiteral("lbl_%1%2").arg(QLatin1String(row.family)).arg(n));
+      number->setAlignment(Qt::AlignCenter);
+      number->resize(kNumberSize);
+      row.numbers[static_cast<std::size_t>(n - 1)] = number;
+    }
+    const auto slider = row.slider;
+    SkinSlider* widget = row.widget;
+    // Only the release counts: dragging moves the thumb and nothing else.
+    connect(widget, &SkinSlider::released, this,
+            [this, slider, widget](int trackX) { released(slider, trackX, widget->spacing()); });
+  }
+  precisionTick_ = new PictureButton(QStringLiteral("CbS"), kTickSize, page);
+  precisionTick_->setObjectName(QStringLiteral("Img_IsControl"));
+  precisionCaption_ = new ClickLabel(page);
+  precisionCaption_->setObjectName(QStringLiteral("lbl_Is_Control"));
+  oneScreenTick_ = new PictureButton(QStringLiteral("CbS"), kTickSize, page);
+  oneScreenTick_->setObjectName(QStringLiteral("Img_IsScreen"));
+  oneScreenCaption_ = new ClickLabel(page);
+  oneScreenCaption_->setObjectName(QStringLiteral("lbl_Roll_All_Screen"));
+  effect_ = new QLabel(page);
+  effect_->setObjectName(QStringLiteral("lbl_PointerEffect"));
+  effect_->setWordWrap(true);
+  effect_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+
+  const auto precision = [this] {
+    if (editsSuppressed_()) return;
+    finish(shared_.pointer().lbl_IsControlClick());
+  };
+  const auto oneScreen = [this] {
+    if (editsSuppressed_()) return;
+    finish(shared_.pointer().lbl_IsScreenClick());
+  };
+  connect(precisionTick_, &PictureButton::clicked, this, precision);
+  connect(precisionCaption_, &ClickLabel::clicked, this, precision);
+  connect(oneScreenTick_, &PictureButton::clicked, this, oneScreen);
+  connect(oneScreenCaption_, &ClickLabel::clicked, this, oneScreen);
+}
+
+QString PointerControls::settingName(std::string_view setting) const {
+  std::string_view key;
+  if (setting == "speed") key = "Str804";
+  if (setting == "precision") key = "Str805";
+  if (setting == "double-click") key = "Str806";
+  if (setting == "wheel") key = "Str807";
+  const QString text = texts_ != nullptr && !key.empty() ? qs(texts_->text(key)) : QString();
+  return text.isEmpty() ? qs(setting) : text;
+}
+
+void PointerControls::applyLanguage(const shell::LayoutSection& layout, const shell::LanguageTable& texts,
+                                    bool numbersHidden) {
+  texts_ = &texts;
+  const QString font = qs(texts.fontName());
+  const QColor muted = mutedColour(layout);
+  for (auto& row : rows_) {
+    row.title->setText(qs(texts.text(row.titleKey)));
+    placeCaption(row.title, layout, row.titleFamily, font);
+    const int spacing = layout.integer(std::string(row.family) + "_D");
+    row.widget->setRuler(settings::kPointerPositions, spacing > 0 ? spacing : kPointerRulerStep,
+                         settings::pointerSliderValue(settings::kPointerPositions) + 5);
+    // Each position stands under the middle of its number label.
+    for (int n = 1; n <= settings::kPointerPositions; ++n) {
+      QLabel* number = row.numbers[static_cast<std::size_t>(n - 1)];
+      const auto at = settings::pointerNumberLabelPosition(layout, row.slider, n);
+      number->move(at.x, at.y);
+      number->setFont(layoutFont(font, kNumberPoints));
+      setLabelColour(number, muted);
+      number->setVisible(!numbersHidden);
+    }
+    const auto first = settings::pointerNumberLabelPosition(layout, row.slider, 1);
+    const auto origin = layout.position(row.family);
+    row.widget->move(first.x + kNumberSize.width() / 2 - SkinSlider::trackStart(), origin.y + kSliderDrop);
+  }
+  const auto placeTick = [&](PictureButton* tick, ClickLabel* caption, const char* family,
+                             const char* captionFamily, std::string_view key) {
+    const auto at = layout.position(family);
+    tick->move(at.x, at.y);
+    caption->setText(qs(texts.text(key)));
+    placeCaption(caption, layout, captionFamily, font);
+  };
+  placeTick(precisionTick_, precisionCaption_, "IsControl", "Mouse_IsControl_Lable", "Str805");
+  placeTick(oneScreenTick_, oneScreenCaption_, "IsScreen", "Mouse_Roll_All_Screen_Lable", "Str808");
+  placeCaption(effect_, layout, "Mouse_Effect_Lable", font);
+  effect_->resize(effect_->width(), QFontMetrics(effect_->font()).lineSpacing() * kEffectLines + 2);
+  redraw();
+}
+
+void PointerControls::redraw() {
+  const auto& state = shared_.pointer().state();
+  rows_[0].widget->setValue(state.speedSlider);
+  rows_[1].widget->setValue(state.doubleClickSlider);
+  rows_[2].widget->setValue(state.wheelSlider);
+  rows_[2].widget->setEnabled(state.wheelSliderEnabled);
+  for (QLabel* number : rows_[2].numbers) number->setEnabled(state.wheelSliderEnabled);
+  precisionTick_->setLit(state.precisionTicked);
+  oneScreenTick_->setLit(state.oneScreenTicked);
+  if (auto error = shared_.storeError(); error && lastApplied_.empty()) {
+    effect_->setText(tr("The pointer settings file cannot be written: %1").arg(qs(*error)));
+    return;
+  }
+  effect_->setText(pointerEffectText(lastApplied_, shared_.pointerBackend().applier->description(),
+                                     [this](std::string_view setting) { return settingName(setting); }));
+}
+
+void PointerControls::released(PointerSlider slider, int trackX, int spacing) {
+  if (editsSuppressed_()) {
+    redraw();
+    return;
+  }
+  const int x = static_cast<int>(std::lround(static_cast<double>(trackX) * kPointerRulerStep / spacing));
+  finish(shared_.pointer().sliderMouseUp(slider, x));
+}
+
+void PointerControls::finish(const settings::PointerChange& change) {
+  if (change.changed) lastApplied_ = change.applied;
+  redraw();
+  if (!change.storeErrors.empty()) {
+    QStringList errors;
+    for (const auto& error : change.storeErrors) errors << qs(error);
+    report_(Outcome::failure(OutcomeKind::BadFile,
+                             tr("The pointer settings were not saved: %1").arg(errors.join(QStringLiteral("; ")))
+                                 .toStdString()));
+  }
+}
+
+}  // namespace qmtr::gui

@@ -1,0 +1,68 @@
+#include "gui/widgets/shared_settings.h"
+
+#include <QLocale>
+#include <map>
+
+namespace qmtr::gui {
+
+namespace {
+
+PointerBackend desktopPointerBackend() {
+  const auto path = settings::FilePointerStore::defaultPath();
+  PointerBackend backend;
+  backend.store = std::make_unique<settings::FilePointerStore>(path);
+  backend.applier = settings::makeDesktopPointerApplier();
+  backend.storeName = path.string();
+  return backend;
+}
+
+bool systemLocaleIsChineseChina() {
+  const QLocale locale = QLocale::system();
+  return locale.language() == QLocale::Chinese && locale.territory() == QLocale::China;
+}
+
+}  // namespace
+
+std::function<PointerBackend()>& SharedSettings::pointerBackendFactory() {
+  static std::function<PointerBackend()> factory = desktopPointerBackend;
+  return factory;
+}
+
+SharedSettings::SharedSettings(app::MouseSession& session, const shell::Languages& languages)
+    : values_(languages.current(), session.general().dpiCount),
+      backend_(pointerBackendFactory()()),
+      captionColumn_(shell::captionColumnForLocale(systemLocaleIsChineseChina())) {
+  pointer_ = std::make_unique<settings::PointerSettings>(*backend_.store, *backend_.applier);
+  session_ = std::make_unique<settings::SettingsSession>(session.connection(), values_, session.general(),
+                                                         pointer_.get());
+  // A first run starts from the desktop's own settings; then the start-up read.
+  storeError_ = settings::seedEmptyPointerStore(*backend_.store, *backend_.applier);
+  pointer_->refresh();
+}
+
+std::shared_ptr<SharedSettings> SharedSettings::of(app::MouseSession& session, const shell::Languages& languages) {
+  // Weak entries: a session that is gone leaves an expired entry, never a dangling one.
+  static std::map<const app::MouseSession*, std::weak_ptr<SharedSettings>> shared;
+  auto& entry = shared[&session];
+  if (auto existing = entry.lock()) return existing;
+  auto made = std::make_shared<SharedSettings>(session, languages);
+  entry = made;
+  return made;
+}
+
+void SharedSettings::languageChanged(const shell::LanguageTable& texts) {
+  values_.loadTexts(texts);
+  session_->dpi().refreshTexts();
+}
+
+Outcome linkOutcome(const device::LinkResult& result, const QString& what) {
+  if (result) return Outcome::done();
+  if (result.error() == device::LinkError::NotOpen) return Outcome::failure(OutcomeKind::NoMouse, {});
+  return Outcome::failure(OutcomeKind::TransferFailed,
+                          QStringLiteral("%1 was not written to the mouse: %2.")
+                              .arg(what, QString::fromUtf8(result.message().data(),
+                                                           static_cast<qsizetype>(result.message().size())))
+                              .toStdString());
+}
+
+}  // namespace qmtr::gui

@@ -1,0 +1,248 @@
+// The advanced and lighting pages in the window, on the simulated mouse:
+// clicks and drags send what the core sends, and the pages show what the
+// mouse holds after every read.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QTest>
+#include <fstream>
+#include <sstream>
+
+#include "core/app/mouse_session.h"
+#include "core/image/checksum.h"
+#include "core/image/image_layout.h"
+#include "core/settings/settings_session.h"
+#include "gui/main_window.h"
+#include "gui/message_dialog.h"
+#include "gui/pages/advanced_page.h"
+#include "gui/widgets/picture_button.h"
+#include "gui/widgets/skin_slider.h"
+
+namespace qmtr::gui {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A desktop that takes every pointer setting but the wheel lines, as GNOME does.
+class WheelLessDesktop final : public settings::PointerApplier {
+public:
+  std::string description() const override { return "test desktop"; }
+  settings::AppliedSetting setMouseSpeed(int) override { return {"speed", true, {}}; }
+  settings::AppliedSetting setMouse(int, int, int) override { return {"precision", true, {}}; }
+  settings::AppliedSetting setDoubleClickTime(int) override { return {"double-click", true, {}}; }
+  settings::AppliedSetting setWheelScrollLines(int) override { return {"wheel", false, "no wheel setting"}; }
+  std::optional<settings::StoreValues> currentMouseValues() override { return std::nullopt; }
+};
+
+struct ImageByte {
+  std::size_t offset;
+  std::uint8_t value;
+};
+
+class SettingsPages : public ::testing::Test {
+protected:
+  void SetUp() override {
+    folder = fs::temp_directory_path() / ("qmtr-settings-pages-" + std::to_string(::getpid()));
+    fs::create_directories(folder);
+    savedBackend = SharedSettings::pointerBackendFactory();
+    SharedSettings::pointerBackendFactory() = [this] {
+      PointerBackend backend;
+      backend.store = std::make_unique<settings::FilePointerStore>(folder / "pointer.ini");
+      backend.applier = std::make_unique<WheelLessDesktop>();
+      return backend;
+    };
+    app::SessionOptions options;
+    options.simulate = true;
+    options.dataFolder = (folder / "data").string();
+    ASSERT_TRUE(session.open(options).ok());
+    auto languages = shell::Languages::loadBuiltIn();
+    ASSERT_TRUE(languages.languages);
+    MessageDialog::testHook() = [this](const QString& text) { messages << text; };
+    window = std::make_unique<MainWindow>(session, std::move(*languages.languages));
+    session.transport().setTrace(device::FrameTrace::collecting(trace));
+    window->show();
+    window->pollDevice();
+    ASSERT_TRUE(session.connection().imageRead());
+    trace.clear();
+  }
+  void TearDown() override {
+    window.reset();
+    MessageDialog::testHook() = nullptr;
+    SharedSettings::pointerBackendFactory() = savedBackend;
+    fs::remove_all(folder);
+  }
+
+  template <typename Widget = QWidget>
+  Widget* control(int page, const QString& name) {
+    auto* found = window->page(page)->findChild<Widget*>(name);
+    EXPECT_NE(found, nullptr) << name.toStdString();
+    return found;
+  }
+  QString text(int page, const QString& name) { return control<QLabel>(page, name)->text(); }
+  bool lit(int page, const QString& name) { return control<PictureButton>(page, name)->isLit(); }
+
+  // The mouse now holds these bytes (section checksums kept valid), and the window reads it again.
+  void mouseHolds(std::initializer_list<ImageByte> bytes) {
+    auto image = session.simulatedMouse()->image();
+    for (const auto& byte : bytes) image[byte.offset] = byte.value;
+    for (const auto region : {image::kVendorSection, image::kUserSection}) {
+      image::storeChecksum(std::span(image).subspan(region.offset, region.size));
+    }
+    session.simulatedMouse()->setImage(image);
+    ASSERT_TRUE(session.connection().Btn_Read().link);
+    trace.clear();
+  }
+
+  static void send(QWidget* widget, QEvent::Type type, int x, Qt::MouseButtons buttons) {
+    const QPointF local(x, widget->height() / 2);
+    QMouseEvent event(type, local, widget->mapToGlobal(local), Qt::LeftButton, buttons, Qt::NoModifier);
+    QApplication::sendEvent(widget, &event);
+  }
+  static void clickAt(QWidget* widget, int x) {
+    send(widget, QEvent::MouseButtonPress, x, Qt::LeftButton);
+    send(widget, QEvent::MouseButtonRelease, x, Qt::NoButton);
+  }
+  static void dragTo(QWidget* widget, int from, int to) {
+    send(widget, QEvent::MouseButtonPress, from, Qt::LeftButton);
+    for (int x = from; x != to; x += to > from ? 1 : -1) send(widget, QEvent::MouseMove, x, Qt::LeftButton);
+    send(widget, QEvent::MouseMove, to, Qt::LeftButton);
+    send(widget, QEvent::MouseButtonRelease, to, Qt::NoButton);
+  }
+
+  fs::path folder;
+  std::function<PointerBackend()> savedBackend;
+  app::MouseSession session;
+  std::unique_ptr<MainWindow> window;
+  std::vector<std::string> trace;
+  QStringList messages;
+};
+
+TEST_F(SettingsPages, ADpiSliderClickSendsTheCoresFramesAndShowsTheValueItWrote) {
+  window->pageButtonClicked(QStringLiteral("Adv"));
+  auto* slider = control<SkinSlider>(2, QStringLiteral("slider_DPI3"));
+  const int trackX = 9 * slider->spacing() + 2;  // just past stop 9 ("3200")
+  clickAt(slider, SkinSlider::trackStart() + trackX);
+
+  // The same click through the core alone, on a second simulated mouse.
+  app::MouseSession oracle;
+  app::SessionOptions options;
+  options.simulate = true;
+  options.dataFolder = (folder / "oracle").string();
+  ASSERT_TRUE(oracle.open(options).ok());
+  oracle.connection().poll();
+  ASSERT_TRUE(oracle.connection().imageRead());
+  settings::DpiValueTable values;
+  settings::SettingsSession core(oracle.connection(), values, oracle.general());
+  core.decodeImage();
+  std::vector<std::string> expected;
+  oracle.transport().setTrace(device::FrameTrace::collecting(expected));
+  ASSERT_TRUE(core.dpi().slider_DPIMouseUp(3, trackX, slider->trackWidth()));
+
+  ASSERT_FALSE(expected.empty());
+  EXPECT_EQ(trace, expected);
+  EXPECT_EQ(text(2, QStringLiteral("lbl_DPI3Value")), QStringLiteral("3200"));
+  EXPECT_EQ(slider->value(), 900);
+  EXPECT_EQ(session.simulatedMouse()->image()[45] & 0x0F, 9);
+  EXPECT_TRUE(messages.isEmpty());
+}
+
+TEST_F(SettingsPages, AfterADragTheWrittenDpiIsTheShownOne) {
+  window->pageButtonClicked(QStringLiteral("Adv"));
+  auto* slider = control<SkinSlider>(2, QStringLiteral("slider_DPI1"));
+  // Left 0.6 of a step past stop 9: the text shows the nearest stop, 10.
+  const int released = SkinSlider::trackStart() + 9 * slider->spacing() + slider->spacing() * 6 / 10;
+  dragTo(slider, slider->thumbX(slider->value()), released);
+  EXPECT_EQ(text(2, QStringLiteral("lbl_DPI1Value")), QStringLiteral("4800"));
+  EXPECT_EQ(slider->value(), 1000);
+  EXPECT_EQ(session.simulatedMouse()->image()[44] & 0x0F, 10);
+}
+
+TEST_F(SettingsPages, AReportRateChoiceReconnectsOnlyWhenTheRateChanges) {
+  window->pageButtonClicked(QStringLiteral("Adv"));
+  ASSERT_TRUE(lit(2, QStringLiteral("Img_Rep3"))) << "the first default image runs at 500 Hz";
+  QTest::mouseClick(control(2, QStringLiteral("Img_Rep4")), Qt::LeftButton);
+  ASSERT_GE(trace.size(), 2u);
+  EXPECT_EQ(trace.front(), "> 40 05 00 04 FF 00 00 01");
+  EXPECT_EQ(trace.back(), "> 40 0E 00 00 00 00 00 00");
+  EXPECT_TRUE(window->locked()) << "covered until the mouse is read again";
+
+  window->pollDevice();
+  EXPECT_FALSE(window->locked());
+  EXPECT_TRUE(lit(2, QStringLiteral("Img_Rep4")));
+  EXPECT_FALSE(lit(2, QStringLiteral("Img_Rep3")));
+  trace.clear();
+  QTest::mouseClick(control(2, QStringLiteral("lbl_Rating_Value4")), Qt::LeftButton);
+  EXPECT_EQ(trace, std::vector<std::string>{"> 40 05 00 04 FF 00 00 01"});
+  EXPECT_FALSE(window->locked());
+  EXPECT_TRUE(messages.isEmpty());
+}
+
+TEST_F(SettingsPages, ALightingModeClickWritesTheModeByteOfTheMousesType) {
+  struct Case {
+    std::uint8_t mask;
+    std::uint8_t typeAndMode;
+    int mode;
+    const char* frame;
+  };
+  for (const Case& each : {Case{0x3F, 0x02, 1, "> 40 05 00 A5 00 00 00 01"},
+                           Case{0xFE, 0x83, 5, "> 40 05 00 A5 85 00 00 01"}}) {
+    mouseHolds({{42, each.mask}, {165, each.typeAndMode}});
+    window->pageButtonClicked(QStringLiteral("Breath"));
+    QTest::mouseClick(control(3, QStringLiteral("lbl_LED%1").arg(each.mode)), Qt::LeftButton);
+    EXPECT_EQ(trace, std::vector<std::string>{each.frame}) << each.frame;
+    EXPECT_TRUE(lit(3, QStringLiteral("Img_LED%1").arg(each.mode)));
+    trace.clear();
+  }
+}
+
+TEST_F(SettingsPages, BothPagesRedrawFromEveryRead) {
+  // Three levels in use, level 2 current and at 12000; a Sync LED showing its second mode.
+  mouseHolds({{43, 2}, {44, 0xE3}, {166, 1}, {42, 0x07}, {165, 0x41}});
+  EXPECT_EQ(text(2, QStringLiteral("lbl_DPI2Value")), QStringLiteral("12000"));
+  EXPECT_TRUE(lit(2, QStringLiteral("Img_DPI2")));
+  EXPECT_TRUE(control(2, QStringLiteral("slider_DPI3"))->isEnabled());
+  EXPECT_FALSE(control(2, QStringLiteral("slider_DPI4"))->isEnabled());
+  EXPECT_TRUE(control(2, QStringLiteral("cs_DPI1Col"))->isHidden()) << "Sync LEDs have no level colours";
+  EXPECT_TRUE(control(3, QStringLiteral("cs_Col1"))->isHidden());
+  EXPECT_FALSE(control(3, QStringLiteral("lbl_LED3"))->isHidden());
+  EXPECT_TRUE(control(3, QStringLiteral("lbl_LED4"))->isHidden()) << "Sync has three modes";
+  EXPECT_TRUE(lit(3, QStringLiteral("Img_LED2")));
+
+  // The controller-driven chain: seven modes, colours and the brightness choice.
+  mouseHolds({{42, 0xFE}, {165, 0x83}});
+  EXPECT_FALSE(control(3, QStringLiteral("lbl_LED7"))->isHidden());
+  EXPECT_FALSE(control(3, QStringLiteral("cs_Col10"))->isHidden());
+  EXPECT_FALSE(control(3, QStringLiteral("Img_MCULED3Control"))->isHidden());
+  EXPECT_FALSE(control(2, QStringLiteral("cs_DPI1Col"))->isHidden());
+}
+
+TEST_F(SettingsPages, NoEditReachesTheMouseWhileTheWindowIsBeingFilled) {
+  session.connection().setSuppressEdits(true);
+  QTest::mouseClick(control(2, QStringLiteral("lbl_DPI8")), Qt::LeftButton);
+  QTest::mouseClick(control(2, QStringLiteral("Img_Rep1")), Qt::LeftButton);
+  clickAt(control(2, QStringLiteral("slider_DPI1")), SkinSlider::trackStart());
+  QTest::mouseClick(control(3, QStringLiteral("lbl_LED1")), Qt::LeftButton);
+  session.connection().setSuppressEdits(false);
+  EXPECT_TRUE(trace.empty());
+  EXPECT_EQ(text(2, QStringLiteral("lbl_DPI1Value")), QStringLiteral("800"));
+}
+
+TEST_F(SettingsPages, APointerSliderReleaseIsStoredAndTheLineSaysWhatTookEffect) {
+  window->pageButtonClicked(QStringLiteral("Adv"));
+  auto* speed = control<SkinSlider>(2, QStringLiteral("slider_spd"));
+  clickAt(speed, speed->stopX(10));
+  EXPECT_EQ(speed->value(), 1000);
+  std::ifstream file(folder / "pointer.ini");
+  std::stringstream stored;
+  stored << file.rdbuf();
+  EXPECT_NE(stored.str().find("MouseSensitivity=20"), std::string::npos) << stored.str();
+  const QString line = qobject_cast<AdvancedPage*>(window->page(2))->pointerEffectText();
+  EXPECT_TRUE(line.contains(QStringLiteral("Moving Speed"))) << line.toStdString();
+  EXPECT_TRUE(line.contains(QStringLiteral("settings file only: Rolling Speed"))) << line.toStdString();
+  EXPECT_TRUE(trace.empty()) << "pointer settings are the desktop's, not the mouse's";
+}
+
+}  // namespace
+}  // namespace qmtr::gui
