@@ -24,8 +24,10 @@ std::vector<KeyMenuRowSpec> rowSpecs(const keys::MenuPanelLayout& layout, const 
     return rows;
   }
   for (const auto& row : layout.rows) {
+    // The macro row shows no chevron while there is no list to open.
+    const bool opensNothing = row.opens == keys::MenuPanel::MacroList && macroNames.empty();
     rows.push_back({qtText(row.control), qtText(keys::menuRowCaption(texts, row.captionKey)),
-                    row.kind == keys::MenuRowKind::Category, row.top});
+                    row.kind == keys::MenuRowKind::Category && !opensNothing, row.top});
   }
   return rows;
 }

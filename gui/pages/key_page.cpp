@@ -10,7 +10,6 @@
 #include "core/macros/macro_button_links.h"
 #include "core/macros/macro_directory.h"
 #include "core/settings/dpi_values.h"
-#include "gui/skin.h"
 
 namespace qmtr::gui {
 
@@ -20,9 +19,6 @@ PageWidget* makeKeyPage(PageContext& context, QWidget* parent) { return new KeyP
 const PageRegistration registration{1, makeKeyPage};
 
 constexpr int kAimStops = keys::kAimStepCount;
-constexpr QSize kThumbSize(20, 20);
-constexpr int kRulerHeight = 8;
-constexpr int kRulerEnd = 4;  // the ruler picture's ends keep their shape when it stretches
 constexpr int kDefaultStepSpacing = 20;
 constexpr int kRollingMs = 200;
 constexpr int kDefaultFontSize = 10;
@@ -43,80 +39,6 @@ QColor qtColour(const shell::Rgb& rgb) { return QColor(rgb.red, rgb.green, rgb.b
 std::string keyOf(const char* family, int number) { return family + std::to_string(number); }
 
 }  // namespace
-
-// --- the AIM slider ---
-
-AimSlider::AimSlider(int stops, QWidget* parent) : QWidget(parent), stops_(std::max(2, stops)) {
-  setObjectName(QStringLiteral("slider_AIMDPI"));
-  setCursor(Qt::PointingHandCursor);
-  resize(sizeHint());
-}
-
-void AimSlider::setSpacing(int spacing) {
-  spacing_ = std::max(4, spacing);
-  resize(sizeHint());
-  update();
-}
-
-void AimSlider::setValue(int value) {
-  value_ = std::clamp(value, 0, (stops_ - 1) * settings::kSliderUnit);
-  update();
-}
-
-int AimSlider::stopX(int stop) const { return kThumbSize.width() / 2 + stop * spacing_; }
-
-QSize AimSlider::sizeHint() const { return {(stops_ - 1) * spacing_ + kThumbSize.width(), kThumbSize.height()}; }
-
-int AimSlider::valueAt(int x) const {
-  // Snapped to the nearest stop: stop i takes the half-spacings either side of it.
-  return settings::GetSliderRulerByX(x - kThumbSize.width() / 2, stops_ - 1, spacing_, -(spacing_ / 2));
-}
-
-void AimSlider::follow(int x) {
-  const int value = valueAt(x);
-  if (value == value_) return;
-  setValue(value);
-  if (moved) moved(value_);
-}
-
-void AimSlider::paintEvent(QPaintEvent*) {
-  QPainter painter(this);
-  painter.setRenderHint(QPainter::Antialiasing);
-  const QPixmap ruler = Skin::picture(QStringLiteral("Slider_Ruler"), QSize(240, kRulerHeight));
-  const int top = (height() - kRulerHeight) / 2;
-  const int end = std::min(kRulerEnd, ruler.width() / 2);
-  // Three slices: the ends as drawn, the middle stretched.
-  painter.drawPixmap(QRect(0, top, end, kRulerHeight), ruler, QRect(0, 0, end, ruler.height()));
-  painter.drawPixmap(QRect(end, top, width() - 2 * end, kRulerHeight), ruler,
-                     QRect(end, 0, ruler.width() - 2 * end, ruler.height()));
-  painter.drawPixmap(QRect(width() - end, top, end, kRulerHeight), ruler,
-                     QRect(ruler.width() - end, 0, end, ruler.height()));
-  const int thumbX = stopX(value_ / settings::kSliderUnit);
-  QColor fill = kAccent;
-  fill.setAlpha(170);
-  painter.setPen(Qt::NoPen);
-  painter.setBrush(fill);
-  painter.drawRoundedRect(QRectF(1, top + 1, thumbX, kRulerHeight - 2), 3, 3);
-  painter.drawPixmap(QRect(QPoint(thumbX - kThumbSize.width() / 2, (height() - kThumbSize.height()) / 2), kThumbSize),
-                     Skin::picture(QStringLiteral("Slider_Thumb"), kThumbSize));
-}
-
-void AimSlider::mousePressEvent(QMouseEvent* event) {
-  if (event->button() != Qt::LeftButton) return;
-  dragging_ = true;
-  follow(event->position().toPoint().x());
-}
-
-void AimSlider::mouseMoveEvent(QMouseEvent* event) {
-  if (dragging_) follow(event->position().toPoint().x());
-}
-
-void AimSlider::mouseReleaseEvent(QMouseEvent* event) {
-  if (event->button() != Qt::LeftButton || !dragging_) return;
-  dragging_ = false;
-  follow(event->position().toPoint().x());
-  if (released) released(value_);
-}
 
 // --- the page ---
 
@@ -163,9 +85,7 @@ KeyPage::KeyPage(PageContext& context, QWidget* parent) : PageWidget(1, parent),
   refreshToken_ = context_.session.image().pagesRefresh().subscribe([this] { refreshFromImage(); });
   // The mouse's own profile button changed the profile shown.
   liveToken_ = connection.liveStatusChanged().subscribe([this] {
-    if (context_.session.connection().activeProfile() != view_.profile) {
-      showProfile(context_.session.connection().activeProfile());
-    }
+    if (const int profile = std::max(1, currentProfileOfImage()); profile != view_.profile) showProfile(profile);
   });
   noDeviceToken_ = connection.noDevice().subscribe([this] {
     menu_->close();
@@ -297,7 +217,9 @@ int KeyPage::currentProfileOfImage() const {
 void KeyPage::refreshFromImage() {
   menu_->close();
   auto& image = context_.session.image();
-  view_.profile = context_.session.connection().activeProfile();
+  // The mode byte as the mouse last gave it or the mode buttons last set it;
+  // the third mode has no table and shows profile 1.
+  view_.profile = std::max(1, currentProfileOfImage());
   const auto names = buttonNames();
   const keys::FunctionNames functions(texts());
   state_ = {};
@@ -305,7 +227,7 @@ void KeyPage::refreshFromImage() {
   fire::TLRefreshFireFun(image, state_, names, functions);
   fire::RefreshFireFun(image, state_, names, functions);
   state_.code.offset = image.user[kOffsetByte - image::kUserSection.offset];
-  showAim(keys::RefreshAIMKey(image, state_, view_.profile, names, functions));
+  showAim(keys::RefreshAIMKey(image, state_, currentProfileOfImage(), names, functions));
   recaption();
   showOptionTicks();
 }
@@ -377,6 +299,7 @@ void KeyPage::mousePressEvent(QMouseEvent* event) {
 
 void KeyPage::chooseLeaf(int tag) {
   menu_->close();
+  if (!editsAllowed()) return;
   const int button = menuButton_;
   const auto outcome = keys::KeyStatusOnClick(context_.session.connection(), view_, button, tag, codeParameters(), texts());
   showAssignment(outcome, button);
@@ -384,6 +307,7 @@ void KeyPage::chooseLeaf(int tag) {
 
 void KeyPage::chooseMacro(int row) {
   menu_->close();
+  if (!editsAllowed()) return;
   if (row < 0 || static_cast<std::size_t>(row) >= macroEntries_.size()) return;
   const int button = menuButton_;
   const auto outcome = keys::LB_NameClick(context_.session.connection(), view_, button,
@@ -394,10 +318,11 @@ void KeyPage::chooseMacro(int row) {
 void KeyPage::openKeyCombination() {
   menu_->close();
   const int button = menuButton_;
-  if (combination_ != nullptr || !keys::KeyAssemblyAllowed(view_, button, texts())) return;
+  if (!editsAllowed() || combination_ != nullptr || !keys::KeyAssemblyAllowed(view_, button, texts())) return;
   context_.lockWindow(true);  // Disable_All_1 until the dialog goes
   auto* dialog = new KeyCombinationWindow(context_.layout, texts(), window());
   dialog->confirmed = [this, button](const keys::KeyCombinationResult& result) {
+    if (!editsAllowed()) return;
     const auto outcome = keys::CompleteKeyCombination(context_.session.connection(), view_, button, result, texts());
     showAssignment(outcome, button);
   };

@@ -8,13 +8,13 @@
 #include <QPointer>
 #include <QTimer>
 #include <array>
-#include <functional>
 #include <memory>
 #include <vector>
 
 #include "core/keys/combo_options.h"
 #include "core/keys/key_assignment.h"
 #include "core/shell/rolling_caption.h"
+#include "gui/dialogs/aim_slider.h"
 #include "gui/dialogs/key_combination_dialog.h"
 #include "gui/dialogs/tick_box.h"
 #include "gui/key_menu.h"
@@ -23,41 +23,6 @@
 #include "gui/skin_button.h"
 
 namespace qmtr::gui {
-
-// The AIM DPI slider (`slider_AIMDPI`): the skin's ruler and thumb, fifteen
-// stops `spacing` pixels apart, value 100 per stop. The thumb snaps to the
-// stop nearest the mouse.
-class AimSlider : public QWidget {
-  Q_OBJECT
-public:
-  AimSlider(int stops, QWidget* parent);
-
-  void setSpacing(int spacing);
-  int spacing() const { return spacing_; }
-  void setValue(int value);
-  int value() const { return value_; }
-  // Where the middle of stop i lies, in the slider.
-  int stopX(int stop) const;
-  QSize sizeHint() const override;
-
-  std::function<void(int)> moved;     // slider_AIMDPIChange
-  std::function<void(int)> released;  // slider_AIMDPIMouseUp
-
-protected:
-  void paintEvent(QPaintEvent* event) override;
-  void mousePressEvent(QMouseEvent* event) override;
-  void mouseMoveEvent(QMouseEvent* event) override;
-  void mouseReleaseEvent(QMouseEvent* event) override;
-
-private:
-  int valueAt(int x) const;
-  void follow(int x);
-
-  int stops_;
-  int spacing_ = 20;
-  int value_ = 0;
-  bool dragging_ = false;
-};
 
 class KeyPage : public PageWidget {
   Q_OBJECT

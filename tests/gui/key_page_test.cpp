@@ -13,6 +13,7 @@
 #include "gui/message_dialog.h"
 #include "gui/dialogs/one_key_dialog.h"
 #include "gui/pages/key_page.h"
+#include "tests/macros/mouse_images.h"
 
 namespace qmtr::gui {
 namespace {
@@ -42,6 +43,16 @@ protected:
     std::filesystem::remove_all(session.dataFolder());
   }
 
+  // The mouse now holds `image`; the window reads it as after a reconnect.
+  void mouseHolds(const std::vector<std::uint8_t>& image) {
+    session.simulatedMouse()->setImage(image);
+    session.simulatedMouse()->unplug();
+    window->pollDevice();
+    session.simulatedMouse()->plugIn();
+    window->pollDevice();
+    ASSERT_TRUE(session.connection().imageRead());
+    trace.clear();
+  }
   void clickLabel(int button) { QTest::mouseClick(page->keyLabel(button), Qt::LeftButton); }
   KeyMenuRow* row(const char* control) {
     KeyMenuRow* found = page->menu()->row(QString::fromLatin1(control));
@@ -151,6 +162,24 @@ TEST_F(KeyPageTest, TheLastLeftKeyOfProfile1StaysWithAMessage) {
   EXPECT_EQ(trace.size(), 22u) << "the unchanged tables are still sent";
 }
 
+TEST_F(KeyPageTest, AMacroFromTheListPlaysOnTheButton) {
+  clickLabel(2);
+  hover("Key_Macro");
+  EXPECT_FALSE(panelShown(keys::MenuPanel::MacroList)) << "no macros, no list";
+  page->menu()->close();
+
+  auto image = session.simulatedMouse()->image();
+  macros::testing::storeMacros(image, {{"Reload", macros::testing::macroOfLength(5)}});
+  mouseHolds(image);
+  clickLabel(2);
+  hover("Key_Macro");
+  EXPECT_TRUE(panelShown(keys::MenuPanel::MacroList));
+  choose("LB_Name_0");
+  EXPECT_EQ(page->keyLabel(2)->caption(), QStringLiteral("Reload"));
+  EXPECT_EQ(mouseCode(196), "10020000") << "the first stored macro starts at 512";
+  EXPECT_EQ(trace.size(), 22u);
+}
+
 TEST_F(KeyPageTest, TheKeyCombinationDialogTurnsTypedKeysIntoTheCode) {
   clickLabel(10);
   choose("Key_Assembly");
@@ -212,6 +241,12 @@ TEST_F(KeyPageTest, Screenshots) {
   if (folderName.isEmpty()) GTEST_SKIP() << "set QMTR_KEY_PAGE_SHOTS=DIR to save pictures";
   QDir folder(QString::fromLocal8Bit(folderName));
   folder.mkpath(QStringLiteral("."));
+  auto image = session.simulatedMouse()->image();
+  macros::testing::storeMacros(image, {{"Reload", macros::testing::macroOfLength(5)},
+                                       {"Grenade", macros::testing::macroOfLength(9)},
+                                       {"Wall", macros::testing::macroOfLength(7)}});
+  mouseHolds(image);
+  if (auto* notice = window->findChild<QWidget*>(QStringLiteral("lbl_Notice"))) notice->hide();
   const auto save = [&](QWidget* widget, const QString& name) {
     QApplication::processEvents();
     EXPECT_TRUE(widget->grab().save(folder.filePath(name + QStringLiteral(".png")))) << name.toStdString();
@@ -231,6 +266,9 @@ TEST_F(KeyPageTest, Screenshots) {
     clickLabel(9);
     hover("Key_WWW");
     save(window.get(), prefix + QStringLiteral("menu-www"));
+    clickLabel(2);
+    hover("Key_Macro");
+    save(window.get(), prefix + QStringLiteral("menu-macros"));
     page->menu()->close();
     clickLabel(8);
     choose("Key_Assembly");
