@@ -16,6 +16,8 @@ using settings::PointerSlider;
 // position; the sliders here are drawn at the layout's spacing, so a release
 // is scaled into that ruler before the core snaps it.
 constexpr int kPointerRulerStep = 28;
+// The sliders run a little past their last position (1000), so a thumb there rests at the end.
+constexpr int kPointerSliderMaximum = 1005;
 constexpr QSize kNumberSize(16, 14);
 constexpr int kNumberPoints = 8;
 constexpr QSize kTickSize(18, 18);
@@ -119,7 +121,7 @@ void PointerControls::applyLanguage(const shell::LayoutSection& layout, const sh
     placeCaption(row.title, layout, row.titleFamily, font);
     const int spacing = layout.integer(std::string(row.family) + "_D");
     row.widget->setRuler(settings::kPointerPositions, spacing > 0 ? spacing : kPointerRulerStep,
-                         settings::pointerSliderValue(settings::kPointerPositions) + 5);
+                         kPointerSliderMaximum);
     // Each position stands under the middle of its number label.
     for (int n = 1; n <= settings::kPointerPositions; ++n) {
       QLabel* number = row.numbers[static_cast<std::size_t>(n - 1)];

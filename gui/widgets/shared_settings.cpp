@@ -8,11 +8,9 @@ namespace qmtr::gui {
 namespace {
 
 PointerBackend desktopPointerBackend() {
-  const auto path = settings::FilePointerStore::defaultPath();
   PointerBackend backend;
-  backend.store = std::make_unique<settings::FilePointerStore>(path);
+  backend.store = std::make_unique<settings::FilePointerStore>(settings::FilePointerStore::defaultPath());
   backend.applier = settings::makeDesktopPointerApplier();
-  backend.storeName = path.string();
   return backend;
 }
 

@@ -28,7 +28,6 @@ namespace qmtr::gui {
 struct PointerBackend {
   std::unique_ptr<settings::PointerSettingsStore> store;
   std::unique_ptr<settings::PointerApplier> applier;
-  std::string storeName;  // shown when the desktop takes nothing
 };
 
 class SharedSettings {

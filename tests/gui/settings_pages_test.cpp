@@ -17,6 +17,7 @@
 #include "gui/main_window.h"
 #include "gui/message_dialog.h"
 #include "gui/pages/advanced_page.h"
+#include "gui/widgets/colour_swatch.h"
 #include "gui/widgets/picture_button.h"
 #include "gui/widgets/skin_slider.h"
 
@@ -70,6 +71,7 @@ protected:
   void TearDown() override {
     window.reset();
     MessageDialog::testHook() = nullptr;
+    ColourSwatch::testHook() = nullptr;
     SharedSettings::pointerBackendFactory() = savedBackend;
     fs::remove_all(folder);
   }
@@ -216,6 +218,28 @@ TEST_F(SettingsPages, BothPagesRedrawFromEveryRead) {
   EXPECT_FALSE(control(3, QStringLiteral("cs_Col10"))->isHidden());
   EXPECT_FALSE(control(3, QStringLiteral("Img_MCULED3Control"))->isHidden());
   EXPECT_FALSE(control(2, QStringLiteral("cs_DPI1Col"))->isHidden());
+}
+
+TEST_F(SettingsPages, AColourChosenInTheDialogIsWrittenAndACancelWritesNothing) {
+  std::optional<QColor> answer = QColor(255, 0, 0);
+  ColourSwatch::testHook() = [&answer](const QColor&) { return answer; };
+  // Level 1 is green (0, 255, 0): the two parts that change, then all three together.
+  QTest::mouseClick(control(2, QStringLiteral("cs_DPI1Col")), Qt::LeftButton);
+  EXPECT_EQ(trace, (std::vector<std::string>{"> 40 05 00 57 FF 00 00 01", "> 40 05 00 58 00 00 00 01",
+                                              "> 40 05 00 57 FF 00 00 03"}));
+  EXPECT_EQ(control<ColourSwatch>(2, QStringLiteral("cs_DPI1Col"))->colour(), QColor(255, 0, 0));
+  trace.clear();
+  answer.reset();
+  QTest::mouseClick(control(3, QStringLiteral("cs_Col2")), Qt::LeftButton);
+  EXPECT_TRUE(trace.empty());
+}
+
+TEST_F(SettingsPages, AWriteTheMouseDidNotTakeIsReported) {
+  session.simulatedMouse()->unplug();
+  QTest::mouseClick(control(3, QStringLiteral("lbl_LED1")), Qt::LeftButton);
+  ASSERT_EQ(messages.size(), 1);
+  EXPECT_TRUE(messages.front().startsWith(QStringLiteral("The lighting mode was not written to the mouse")))
+      << messages.front().toStdString();
 }
 
 TEST_F(SettingsPages, NoEditReachesTheMouseWhileTheWindowIsBeingFilled) {
