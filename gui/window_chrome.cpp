@@ -60,6 +60,9 @@ void WindowChrome::apply(const shell::LayoutSection& layout, const shell::Langua
     button->move(position.x, position.y);
     if (description.groupA) {
       button->setCaptionStyle(groupAFont, groupAColour, groupAFont, selectedColour);
+    } else if (description.family.startsWith(QStringLiteral("Lang"))) {
+      // The small language buttons keep their weight: a bold "Русский" no longer fits.
+      button->setCaptionStyle(normalFont, normalColour, normalFont, selectedColour);
     } else {
       button->setCaptionStyle(normalFont, normalColour, selectedFont, selectedColour);
     }
