@@ -10,6 +10,7 @@
 #include <array>
 #include <functional>
 #include <string_view>
+#include <vector>
 
 #include "core/common/outcome.h"
 #include "core/settings/pointer_settings.h"
