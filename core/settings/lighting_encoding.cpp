@@ -139,7 +139,7 @@ int rgbStepStop(std::uint8_t stepTime) {
 
 std::uint8_t spitStepByte(int index) {
   index = std::clamp(index, 0, kControllerSteps - 1);
-  return index == 0 ? 0 : static_cast<std::uint8_t>(1u << (index - 1));
+  return index == 0 ? std::uint8_t{0} : static_cast<std::uint8_t>(1u << (index - 1));
 }
 
 std::optional<int> spitStepIndex(std::uint8_t stepByte) {
