@@ -83,5 +83,6 @@ std::optional<unsigned long> parseNumber(std::string_view text);
 std::optional<std::vector<std::uint8_t>> parseHexBytes(std::string_view text);
 std::string hexDump(std::span<const std::uint8_t> bytes, std::size_t firstOffset);
 std::string spacedHex(std::span<const std::uint8_t> bytes);
+std::string jsonAsText(const Json& json, const std::string& indent = "");
 
 }  // namespace qmtr::cli

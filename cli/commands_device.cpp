@@ -91,28 +91,12 @@ void read(CliContext& context, const std::string& out) {
   context.finish(outcome);
 }
 
-std::string textOf(const Json& json, const std::string& indent = "") {
-  std::string text;
-  for (const auto& [key, value] : json.items()) {
-    if (value.is_object()) {
-      text += indent + key + ":\n" + textOf(value, indent + "  ");
-    } else if (value.is_array()) {
-      text += indent + key + ":";
-      for (const auto& item : value) text += " " + (item.is_string() ? item.get<std::string>() : item.dump());
-      text += "\n";
-    } else {
-      text += indent + key + ": " + (value.is_string() ? value.get<std::string>() : value.dump()) + "\n";
-    }
-  }
-  return text;
-}
-
 void show(CliContext& context) {
   const auto outcome = context.connect(true);
   if (!outcome.ok()) return context.finish(outcome);
   Json json;
   for (const auto& section : context.showSections()) section(context, json);
-  context.print(json, textOf(json));
+  context.print(json, jsonAsText(json));
   context.finish(outcome);
 }
 

@@ -142,33 +142,8 @@ void showSettings(CliContext& context, Json& json) {
   json["lighting"] = lightingJson(run);
 }
 
-std::string textOf(const Json& json, const std::string& indent = "") {
-  std::string text;
-  for (const auto& [key, value] : json.items()) {
-    if (value.is_object() || (value.is_array() && !value.empty() && value.front().is_object())) {
-      text += indent + key + ":\n";
-      if (value.is_object()) {
-        text += textOf(value, indent + "  ");
-      } else {
-        for (const auto& item : value) {
-          std::string line;
-          for (const auto& [field, part] : item.items()) line += " " + field + "=" + (part.is_string() ? part.get<std::string>() : part.dump());
-          text += indent + " " + line + "\n";
-        }
-      }
-    } else if (value.is_array()) {
-      text += indent + key + ":";
-      for (const auto& item : value) text += " " + (item.is_string() ? item.get<std::string>() : item.dump());
-      text += "\n";
-    } else {
-      text += indent + key + ": " + (value.is_string() ? value.get<std::string>() : value.dump()) + "\n";
-    }
-  }
-  return text;
-}
-
 void report(CliContext& context, const Json& json, const Outcome& outcome) {
-  if (outcome.ok()) context.print(json, textOf(json));
+  if (outcome.ok()) context.print(json, jsonAsText(json));
   context.finish(outcome);
 }
 

@@ -57,4 +57,32 @@ std::string hexDump(std::span<const std::uint8_t> bytes, std::size_t firstOffset
   return text;
 }
 
+// The text form of a result: "key: value" lines, nested objects indented,
+// lists of objects one item a line.
+std::string jsonAsText(const Json& json, const std::string& indent) {
+  std::string text;
+  for (const auto& [key, value] : json.items()) {
+    if (value.is_object() || (value.is_array() && !value.empty() && value.front().is_object())) {
+      text += indent + key + ":\n";
+      if (value.is_object()) {
+        text += jsonAsText(value, indent + "  ");
+      } else {
+        for (const auto& item : value) {
+          std::string line;
+          for (const auto& [field, part] : item.items()) line += " " + field + "=" + (part.is_string() ? part.get<std::string>() : part.dump());
+          text += indent + " " + line + "\n";
+        }
+      }
+    } else if (value.is_array()) {
+      text += indent + key + ":";
+      for (const auto& item : value) text += " " + (item.is_string() ? item.get<std::string>() : item.dump());
+      text += "\n";
+    } else {
+      text += indent + key + ": " + (value.is_string() ? value.get<std::string>() : value.dump()) + "\n";
+    }
+  }
+  return text;
+}
+
+
 }  // namespace qmtr::cli
