@@ -1,14 +1,55 @@
 // qmtr-mouse: the desktop program.
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QMessageBox>
+#include <QTimer>
+#include <QWindow>
+#include <cstdio>
 
 #include "core/app/mouse_session.h"
 #include "core/shell/language_table.h"
 #include "gui/main_window.h"
 #include "gui/single_instance.h"
 
+namespace {
+
+// For scripts/measure-startup: once the window has been exposed and painted,
+// print the time since main() began and the resident memory, then quit.
+class StartupProbe : public QObject {
+public:
+  explicit StartupProbe(const QElapsedTimer& clock) : clock_(clock) {}
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Expose && !reported_) {
+      reported_ = true;
+      QTimer::singleShot(0, [this] {
+        std::printf("startup-ms=%lld rss-kb=%ld\n", static_cast<long long>(clock_.elapsed()), residentKb());
+        std::fflush(stdout);
+        QApplication::quit();
+      });
+    }
+    return QObject::eventFilter(watched, event);
+  }
+
+private:
+  static long residentKb() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly)) return -1;
+    for (const auto& line : status.readAll().split('\n')) {
+      if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').value(0).toLong();
+    }
+    return -1;
+  }
+  const QElapsedTimer& clock_;
+  bool reported_ = false;
+};
+
+}  // namespace
+
 int main(int argc, char** argv) {
+  QElapsedTimer startClock;
+  startClock.start();
   QApplication application(argc, argv);
   QApplication::setApplicationName(QStringLiteral("qmtr-mouse"));
   QApplication::setApplicationDisplayName(QStringLiteral("Gaming Mouse"));
@@ -67,7 +108,10 @@ int main(int argc, char** argv) {
     window.raise();
     window.activateWindow();
   });
+  StartupProbe probe(startClock);
+  const bool probing = qEnvironmentVariableIsSet("QMTR_STARTUP_PROBE");
   window.show();
+  if (probing && window.windowHandle() != nullptr) window.windowHandle()->installEventFilter(&probe);
   window.startDevicePolling();
   const int status = QApplication::exec();
   if (const auto saved = session.saveSimulatedState(); !saved.ok()) {
