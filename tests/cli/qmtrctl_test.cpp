@@ -1,23 +1,17 @@
 // qmtrctl as other tools script it: exact exit statuses, stdout for results,
 // stderr for reasons, and a simulated mouse whose state survives between runs.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
+#include <unistd.h>
 
-#include <array>
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 
+#include "tests/support/qmtrctl_runner.h"
+
 namespace {
 
 namespace fs = std::filesystem;
-
-struct CommandResult {
-  int status = -1;
-  std::string out;
-};
 
 class Qmtrctl : public ::testing::Test {
 protected:
@@ -29,18 +23,8 @@ protected:
   }
   void TearDown() override { fs::remove_all(folder_); }
 
-  CommandResult run(const std::string& arguments) {
-    const char* binary = std::getenv("QMTRCTL");
-    EXPECT_NE(binary, nullptr) << "QMTRCTL names the binary under test";
-    const std::string command = "XDG_DATA_HOME='" + folder_.string() + "' '" + binary + "' " + arguments +
-                                " 2>'" + (folder_ / "stderr").string() + "'";
-    CommandResult result;
-    FILE* pipe = ::popen(command.c_str(), "r");
-    std::array<char, 4096> buffer{};
-    while (const auto n = std::fread(buffer.data(), 1, buffer.size(), pipe)) result.out.append(buffer.data(), n);
-    const int status = ::pclose(pipe);
-    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return result;
+  qmtr::testing::QmtrctlRun run(const std::string& arguments) {
+    return qmtr::testing::runQmtrctl(arguments, folder_ / "stderr", "XDG_DATA_HOME='" + folder_.string() + "'");
   }
   std::string state() const { return "--simulate='" + (folder_ / "mouse.bin").string() + "' "; }
   std::string path(const std::string& name) const { return (folder_ / name).string(); }

@@ -7,40 +7,23 @@
 #include <QKeyEvent>
 #include <QTest>
 
-#include "core/app/mouse_session.h"
 #include "core/shell/language_table.h"
-#include "gui/main_window.h"
-#include "gui/message_dialog.h"
 #include "gui/dialogs/one_key_dialog.h"
 #include "gui/pages/key_page.h"
+#include "tests/gui/window_fixture.h"
 #include "tests/macros/mouse_images.h"
 
 namespace qmtr::gui {
 namespace {
 
-class KeyPageTest : public ::testing::Test {
+class KeyPageTest : public WindowFixture {
 protected:
   void SetUp() override {
-    app::SessionOptions options;
-    options.simulate = true;
-    options.dataFolder = (std::filesystem::temp_directory_path() / ("qmtr-keypage-" + std::to_string(::getpid()))).string();
-    ASSERT_TRUE(session.open(options).ok());
-    auto languages = shell::Languages::loadBuiltIn();
-    ASSERT_TRUE(languages.languages);
-    MessageDialog::testHook() = [this](const QString& text) { messages << text; };
-    window = std::make_unique<MainWindow>(session, std::move(*languages.languages));
-    session.transport().setTrace(device::FrameTrace::collecting(trace));
-    window->show();
-    window->pollDevice();
-    ASSERT_TRUE(session.connection().imageRead());
+    ASSERT_NO_FATAL_FAILURE(openWindow(
+        (std::filesystem::temp_directory_path() / ("qmtr-keypage-" + std::to_string(::getpid()))).string()));
+    ASSERT_NO_FATAL_FAILURE(connectMouse());
     page = qobject_cast<KeyPage*>(window->page(1));
     ASSERT_NE(page, nullptr);
-    trace.clear();
-  }
-  void TearDown() override {
-    window.reset();
-    MessageDialog::testHook() = nullptr;
-    std::filesystem::remove_all(session.dataFolder());
   }
 
   // The mouse now holds `image`; the window reads it as after a reconnect.
@@ -85,11 +68,7 @@ protected:
     QApplication::sendEvent(target, &press);
   }
 
-  app::MouseSession session;
-  std::unique_ptr<MainWindow> window;
   KeyPage* page = nullptr;
-  std::vector<std::string> trace;
-  QStringList messages;
 };
 
 TEST_F(KeyPageTest, LabelsShowTheProfileOfTheMode) {

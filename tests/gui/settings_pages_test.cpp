@@ -14,12 +14,11 @@
 #include "core/image/checksum.h"
 #include "core/image/image_layout.h"
 #include "core/settings/settings_session.h"
-#include "gui/main_window.h"
-#include "gui/message_dialog.h"
 #include "gui/pages/advanced_page.h"
 #include "gui/widgets/colour_swatch.h"
 #include "gui/widgets/picture_button.h"
 #include "gui/widgets/skin_slider.h"
+#include "tests/gui/window_fixture.h"
 
 namespace qmtr::gui {
 namespace {
@@ -42,7 +41,7 @@ struct ImageByte {
   std::uint8_t value;
 };
 
-class SettingsPages : public ::testing::Test {
+class SettingsPages : public WindowFixture {
 protected:
   void SetUp() override {
     folder = fs::temp_directory_path() / ("qmtr-settings-pages-" + std::to_string(::getpid()));
@@ -54,23 +53,11 @@ protected:
       backend.applier = std::make_unique<WheelLessDesktop>();
       return backend;
     };
-    app::SessionOptions options;
-    options.simulate = true;
-    options.dataFolder = (folder / "data").string();
-    ASSERT_TRUE(session.open(options).ok());
-    auto languages = shell::Languages::loadBuiltIn();
-    ASSERT_TRUE(languages.languages);
-    MessageDialog::testHook() = [this](const QString& text) { messages << text; };
-    window = std::make_unique<MainWindow>(session, std::move(*languages.languages));
-    session.transport().setTrace(device::FrameTrace::collecting(trace));
-    window->show();
-    window->pollDevice();
-    ASSERT_TRUE(session.connection().imageRead());
-    trace.clear();
+    ASSERT_NO_FATAL_FAILURE(openWindow((folder / "data").string()));
+    ASSERT_NO_FATAL_FAILURE(connectMouse());
   }
   void TearDown() override {
-    window.reset();
-    MessageDialog::testHook() = nullptr;
+    closeWindow();
     ColourSwatch::testHook() = nullptr;
     SharedSettings::pointerBackendFactory() = savedBackend;
     fs::remove_all(folder);
@@ -115,10 +102,6 @@ protected:
 
   fs::path folder;
   std::function<PointerBackend()> savedBackend;
-  app::MouseSession session;
-  std::unique_ptr<MainWindow> window;
-  std::vector<std::string> trace;
-  QStringList messages;
 };
 
 TEST_F(SettingsPages, ADpiSliderClickSendsTheCoresFramesAndShowsTheValueItWrote) {

@@ -6,50 +6,23 @@
 #include <QTest>
 #include <fstream>
 
-#include "core/app/mouse_session.h"
-#include "core/shell/language_table.h"
-#include "gui/main_window.h"
-#include "gui/message_dialog.h"
 #include "gui/pages/update_page.h"
+#include "tests/gui/window_fixture.h"
 
 namespace qmtr::gui {
 namespace {
 
-class Window : public ::testing::Test {
+class Window : public WindowFixture {
 protected:
   void SetUp() override {
-    app::SessionOptions options;
-    options.simulate = true;
-    options.dataFolder = (std::filesystem::temp_directory_path() /
-                          ("qmtr-gui-" + std::to_string(::getpid()))).string();
-    ASSERT_TRUE(session.open(options).ok());
-    auto languages = shell::Languages::loadBuiltIn();
-    ASSERT_TRUE(languages.languages);
-    MessageDialog::testHook() = [this](const QString& text) { messages << text; };
-    window = std::make_unique<MainWindow>(session, std::move(*languages.languages));
-    session.transport().setTrace(device::FrameTrace::collecting(trace));
-    window->show();
-  }
-  void TearDown() override {
-    window.reset();
-    MessageDialog::testHook() = nullptr;
-    std::filesystem::remove_all(session.dataFolder());
-  }
-  void connectMouse() {
-    window->pollDevice();
-    ASSERT_TRUE(session.connection().imageRead());
-    trace.clear();
+    ASSERT_NO_FATAL_FAILURE(openWindow(
+        (std::filesystem::temp_directory_path() / ("qmtr-gui-" + std::to_string(::getpid()))).string()));
   }
   void click(const QString& family) {
     SkinButton* button = window->commandButton(family);
     ASSERT_NE(button, nullptr) << family.toStdString();
     QTest::mouseClick(button, Qt::LeftButton);
   }
-
-  app::MouseSession session;
-  std::unique_ptr<MainWindow> window;
-  std::vector<std::string> trace;
-  QStringList messages;
 };
 
 TEST_F(Window, IsTheSkinnedWindowWithItsTitleAndStartsOffline) {

@@ -38,33 +38,17 @@ std::vector<std::uint8_t> readBytes(const fs::path& path) {
   return {std::istreambuf_iterator<char>(in), {}};
 }
 
-struct Harness {
+struct Harness : testing::ConnectedMouse {
   explicit Harness(device::SimulatedMouseOptions options = {},
                    std::vector<std::uint8_t> mouseImage = testing::validImage())
-      : link(std::move(mouseImage), options),
-        connection(link.transport, image, config()),
-        backups(folder.path() / "backups") {}
+      : ConnectedMouse(std::move(mouseImage), options), backups(folder.path() / "backups") {}
 
-  static device::ConnectionConfig config() {
-    device::ConnectionConfig config;
-    config.deviceIdTable[0] = {0x1209, 0x0001};
-    config.sleep = [](std::chrono::milliseconds) {};
-    return config;
-  }
-  bool connect() {
-    const auto result = connection.poll();
-    link.takeTrace();
-    return result.identification && result.identification->outcome == device::Identification::Accepted;
-  }
   std::size_t framesStartingWith(const std::string& prefix) {
     return static_cast<std::size_t>(std::ranges::count_if(
         link.trace, [&](const std::string& line) { return line.starts_with(prefix); }));
   }
 
   TempFolder folder;
-  testing::SimulatedLink link;
-  ConfigurationImage image;
-  device::Connection connection;
   ImageBackups backups;
 };
 
@@ -121,7 +105,7 @@ TEST(ProfileFiles, AnRV914MouseTakesOnlyFilesMarkedForIt) {
   device::SimulatedMouseOptions options;
   options.interfaceCode = device::kInterfaceAnswerRV914;
   Harness h(options);
-  auto config = Harness::config();
+  auto config = testing::simulatedConfig();
   config.buildInterfaceType = InterfaceType::RV914;
   device::Connection rv914(h.link.transport, h.image, config);
   ASSERT_TRUE(rv914.poll().identification->read->link);

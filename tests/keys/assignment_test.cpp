@@ -25,17 +25,9 @@ std::vector<std::uint8_t> defaultImage() {
   return {bytes->begin(), bytes->end()};
 }
 
-struct Harness {
-  explicit Harness(device::SimulatedMouseOptions options = {})
-      : link(defaultImage(), options), connection(link.transport, image, config()) {
-    connection.poll();
-    link.takeTrace();
-  }
-  static device::ConnectionConfig config() {
-    device::ConnectionConfig config;
-    config.deviceIdTable[0] = {0x1209, 0x0001};
-    config.sleep = [](std::chrono::milliseconds) {};
-    return config;
+struct Harness : testing::ConnectedMouse {
+  explicit Harness(device::SimulatedMouseOptions options = {}) : ConnectedMouse(defaultImage(), options) {
+    pollOnce();
   }
   KeyNamingInputs naming() const {
     KeyNamingInputs in;
@@ -49,10 +41,6 @@ struct Harness {
     const auto bytes = link.mouse->image();
     return KeyFunctionCode::fromBytes(std::span(bytes).subspan(offset, 4)).text();
   }
-
-  testing::SimulatedLink link;
-  image::ConfigurationImage image;
-  device::Connection connection;
 };
 
 // The frames every assignment ends with.

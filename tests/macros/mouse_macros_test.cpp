@@ -13,18 +13,10 @@ using testing::setButton;
 using testing::storeMacros;
 using Bytes = std::vector<std::uint8_t>;
 
-struct Mouse {
-  explicit Mouse(Bytes mouseImage) : link(std::move(mouseImage)), connection(link.transport, image, config()) {
+struct Mouse : qmtr::testing::ConnectedMouse {
+  explicit Mouse(Bytes mouseImage) : ConnectedMouse(std::move(mouseImage)) {
     connection.RefreshErrorAP();
-    const auto poll = connection.poll();
-    EXPECT_TRUE(poll.identification && poll.identification->outcome == device::Identification::Accepted);
-    link.takeTrace();
-  }
-  static device::ConnectionConfig config() {
-    device::ConnectionConfig config;
-    config.deviceIdTable[0] = {0x1209, 0x0001};
-    config.sleep = [](std::chrono::milliseconds) {};
-    return config;
+    EXPECT_TRUE(connect());
   }
   Bytes mouseBlock() const {
     const auto bytes = link.mouse->image();
@@ -39,9 +31,6 @@ struct Mouse {
     return commands;
   }
 
-  qmtr::testing::SimulatedLink link;
-  image::ConfigurationImage image;
-  device::Connection connection;
   MouseMacros macros{connection};  // built before the mouse is read, so the split rebuilds it
 };
 

@@ -1,39 +1,25 @@
 // The macro commands as a script drives them, end to end on a simulated mouse.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <array>
-#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <nlohmann/json.hpp>
 
 #include "tests/macros/test_files.h"
+#include "tests/support/qmtrctl_runner.h"
 
 namespace qmtr::macros {
 namespace {
-
-struct CommandRun {
-  int status = -1;
-  std::string out;
-};
 
 class MacroCommands : public ::testing::Test {
 protected:
   void SetUp() override {
     if (std::getenv("QMTRCTL") == nullptr) GTEST_SKIP() << "QMTRCTL names the qmtrctl binary under test";
   }
-  CommandRun run(const std::string& arguments) {
-    const std::string command = "'" + std::string(std::getenv("QMTRCTL")) + "' --data-folder '" +
-                                folder.path().string() + "' --simulate='" + (folder / "mouse.bin").string() + "' " +
-                                arguments + " 2>'" + (folder / "stderr").string() + "'";
-    CommandRun result;
-    FILE* pipe = ::popen(command.c_str(), "r");
-    std::array<char, 4096> buffer{};
-    while (const auto n = std::fread(buffer.data(), 1, buffer.size(), pipe)) result.out.append(buffer.data(), n);
-    const int status = ::pclose(pipe);
-    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return result;
+  qmtr::testing::QmtrctlRun run(const std::string& arguments) {
+    return qmtr::testing::runQmtrctl("--data-folder '" + folder.path().string() + "' --simulate='" +
+                                         (folder / "mouse.bin").string() + "' " + arguments,
+                                     folder / "stderr");
   }
   std::string path(const std::string& name) const { return (folder / name).string(); }
   std::vector<std::string> commandFrames(const std::string& trace) const {

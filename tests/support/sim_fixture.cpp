@@ -44,3 +44,28 @@ std::vector<std::uint8_t> validImage(std::uint8_t manufacturer, std::uint8_t pro
 }
 
 }  // namespace qmtr::testing
+
+namespace qmtr::testing {
+
+device::ConnectionConfig simulatedConfig() {
+  device::ConnectionConfig config;
+  config.deviceIdTable[0] = {0x1209, 0x0001};
+  config.sleep = [](std::chrono::milliseconds) {};
+  return config;
+}
+
+ConnectedMouse::ConnectedMouse(std::vector<std::uint8_t> mouseImage, device::SimulatedMouseOptions options)
+    : link(std::move(mouseImage), options), connection(link.transport, image, simulatedConfig()) {}
+
+device::PollResult ConnectedMouse::pollOnce() {
+  auto result = connection.poll();
+  link.takeTrace();
+  return result;
+}
+
+bool ConnectedMouse::connect() {
+  const auto result = pollOnce();
+  return result.identification && result.identification->outcome == device::Identification::Accepted;
+}
+
+}  // namespace qmtr::testing

@@ -6,8 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "core/device/connection.h"
 #include "core/device/simulated_mouse.h"
 #include "core/device/transport.h"
+#include "core/image/configuration_image.h"
 
 namespace qmtr::testing {
 
@@ -33,5 +35,25 @@ namespace qmtr::testing {
 // An image whose four sections hold their checksums, with the given identity
 // at the "I2C" and "RV914" identity offsets.
 std::vector<std::uint8_t> validImage(std::uint8_t manufacturer = 0xFF, std::uint8_t product = 0xFF);
+
+// Connection settings that find the simulated mouse (its ids in the first slot
+// of the device table) and never wait.
+device::ConnectionConfig simulatedConfig();
+
+// A Connection to a simulated mouse, with the image copy it keeps in step.
+// Nothing is polled until a test asks.
+struct ConnectedMouse {
+  explicit ConnectedMouse(std::vector<std::uint8_t> mouseImage = validImage(),
+                          device::SimulatedMouseOptions options = {});
+
+  // One poll of the device timer; the frames it sent are dropped from the trace.
+  device::PollResult pollOnce();
+  // pollOnce(), and whether the mouse was identified and accepted.
+  bool connect();
+
+  SimulatedLink link;
+  image::ConfigurationImage image;
+  device::Connection connection;
+};
 
 }  // namespace qmtr::testing

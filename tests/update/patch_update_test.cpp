@@ -11,20 +11,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Harness {
-  Harness() : connection(link.transport, image, config()), backups(folder / "backups") {
+struct Harness : testing::ConnectedMouse {
+  Harness() : backups(folder / "backups") {
     fs::create_directories(folder);
-    const auto result = connection.poll();
+    const auto result = pollOnce();
     EXPECT_TRUE(result.identification && result.identification->read && result.identification->read->link);
-    link.takeTrace();
   }
   ~Harness() { fs::remove_all(folder); }
-  static device::ConnectionConfig config() {
-    device::ConnectionConfig c;
-    c.deviceIdTable[0] = {0x1209, 0x0001};
-    c.sleep = [](std::chrono::milliseconds) {};
-    return c;
-  }
   fs::path write(const std::string& name, std::span<const std::uint8_t> bytes) {
     const auto path = folder / name;
     std::ofstream(path, std::ios::binary)
@@ -33,9 +26,6 @@ struct Harness {
   }
 
   fs::path folder = fs::temp_directory_path() / ("qmtr-update-" + std::to_string(::getpid()));
-  testing::SimulatedLink link{testing::validImage()};
-  image::ConfigurationImage image;
-  device::Connection connection;
   image::ImageBackups backups;
 };
 

@@ -1,0 +1,61 @@
+#pragma once
+// The main window on a simulated mouse, as the window tests drive it: every
+// frame the session sends goes to `trace`, and every message box's text to
+// `messages` instead of a dialog.
+
+#include <gtest/gtest.h>
+
+#include <QStringList>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/app/mouse_session.h"
+#include "core/shell/language_table.h"
+#include "gui/main_window.h"
+#include "gui/message_dialog.h"
+
+namespace qmtr::gui {
+
+class WindowFixture : public ::testing::Test {
+protected:
+  // Opens a simulated session keeping its data in `dataFolder` and shows the
+  // window on it, with the mouse not yet read. A failed assertion returns from
+  // the helper only: SetUp calls it under ASSERT_NO_FATAL_FAILURE.
+  void openWindow(const std::string& dataFolder) {
+    app::SessionOptions options;
+    options.simulate = true;
+    options.dataFolder = dataFolder;
+    ASSERT_TRUE(session.open(options).ok());
+    auto languages = shell::Languages::loadBuiltIn();
+    ASSERT_TRUE(languages.languages);
+    MessageDialog::testHook() = [this](const QString& text) { messages << text; };
+    window = std::make_unique<MainWindow>(session, std::move(*languages.languages));
+    session.transport().setTrace(device::FrameTrace::collecting(trace));
+    window->show();
+  }
+  // One poll of the window's device timer reads the mouse; the trace starts
+  // empty after it.
+  void connectMouse() {
+    window->pollDevice();
+    ASSERT_TRUE(session.connection().imageRead());
+    trace.clear();
+  }
+  // Closes the window and gives message boxes back their dialogs.
+  void closeWindow() {
+    window.reset();
+    MessageDialog::testHook() = nullptr;
+  }
+  void TearDown() override {
+    closeWindow();
+    std::filesystem::remove_all(session.dataFolder());
+  }
+
+  app::MouseSession session;
+  std::unique_ptr<MainWindow> window;
+  std::vector<std::string> trace;
+  QStringList messages;
+};
+
+}  // namespace qmtr::gui
