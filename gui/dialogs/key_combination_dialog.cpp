@@ -28,15 +28,15 @@ KeyCombinationWindow::KeyCombinationWindow(const shell::LayoutSection& layout, c
     : KeyEntryWindow(QStringLiteral("TForm2"), kKeys, layout, texts, mainWindow) {
   QFont boxFont(fontName());
   boxFont.setPointSize(baseFontSize());
-  for (const auto& spec : kBoxes) {
+  for (const auto& entry : kBoxes) {
     auto* box = new TickBox(this);
-    box->setObjectName(QString::fromLatin1(spec.control));
-    box->setCaption(qtText(keys::modifierName(spec.modifier)));
+    box->setObjectName(QString::fromLatin1(entry.control));
+    box->setCaption(qtText(keys::modifierName(entry.modifier)));
     box->setCaptionStyle(boxFont, textColour(), QColor(56, 189, 248));
-    const auto at = layout.position(spec.family);
+    const auto at = layout.position(entry.family);
     box->place(QPoint(at.x, at.y), kCaptionBesideTick, 0);
-    connect(box, &TickBox::clicked, this, [this, modifier = spec.modifier] { modifierClicked(modifier); });
-    boxes_[static_cast<std::size_t>(spec.modifier)] = box;
+    connect(box, &TickBox::clicked, this, [this, modifier = entry.modifier] { modifierClicked(modifier); });
+    boxes_[static_cast<std::size_t>(entry.modifier)] = box;
   }
 }
 
