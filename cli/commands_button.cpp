@@ -8,6 +8,7 @@
 #include "core/keys/key_assignment.h"
 #include "core/keys/key_usage_names.h"
 #include "core/keys/menu_tags.h"
+#include "core/macros/macro_button_links.h"
 #include "core/macros/macro_directory.h"
 #include "core/shell/language_table.h"
 
@@ -17,8 +18,6 @@ namespace {
 
 using keys::KeyFunctionCode;
 
-constexpr std::size_t kFireKeysInIdentity = 2;  // fire key 1 starts at identity byte 2 (image 292)
-constexpr std::string_view kKeepLeftKeyText = "Please keep a Left Key";
 
 const shell::Languages& languages() {
   static const auto load = shell::Languages::loadBuiltIn();
@@ -40,13 +39,8 @@ struct KeyView {
     auto& connection = context.connection();
     naming.language = &language;
     naming.interfaceType = connection.deviceInterfaceType();
-    for (std::size_t n = 0; n < keys::kFireKeyCount; ++n) {
-      const auto at = kFireKeysInIdentity + 3 * n;
-      naming.fireKeys[n].repeat = image.identity[at] + 1;
-      naming.fireKeys[n].interval = image.identity[at + 1] << 8 | image.identity[at + 2];
-    }
-    const auto directory = macros::BuildMacroDirectory(image.macroBuffer);
-    for (const auto& entry : directory.entries) naming.macros.push_back({entry.address, entry.length, entry.displayName()});
+    naming.fireKeys = keys::fireKeysInIdentity(image.identity);
+    naming.macros = macros::storedMacroNames(macros::BuildMacroDirectory(image.macroBuffer));
     names = keys::ButtonNamesOfBothProfiles(image, naming);
     shownProfile = connection.activeProfile();
     general = context.session().general();
@@ -165,7 +159,7 @@ Outcome assignmentOutcome(const keys::AssignmentOutcome& outcome, const std::str
   switch (outcome.status) {
     case keys::AssignmentStatus::KeptLeftKey:
     case keys::AssignmentStatus::Ignored: {
-      auto refused = Outcome::failure(OutcomeKind::Refused, std::string(kKeepLeftKeyText));
+      auto refused = Outcome::failure(OutcomeKind::Refused, std::string(languages().table(1).text("Str108")));
       if (outcome.wrote && !outcome.link) refused.message += " (and the tables were not written)";
       return refused;
     }

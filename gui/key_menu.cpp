@@ -13,9 +13,9 @@ constexpr int kDefaultFontSize = 9;
 
 QColor qtColour(const shell::Rgb& rgb) { return QColor(rgb.red, rgb.green, rgb.blue); }
 
-std::vector<KeyMenuRowSpec> rowSpecs(const keys::MenuPanelLayout& layout, const std::vector<std::string>& macroNames,
+std::vector<KeyMenuRowContent> rowContents(const keys::MenuPanelLayout& layout, const std::vector<std::string>& macroNames,
                                      const shell::LanguageTable& texts) {
-  std::vector<KeyMenuRowSpec> rows;
+  std::vector<KeyMenuRowContent> rows;
   if (layout.panel == keys::MenuPanel::MacroList) {
     for (std::size_t i = 0; i < macroNames.size(); ++i) {
       rows.push_back({QStringLiteral("LB_Name_%1").arg(i), qtText(macroNames[i]), false,
@@ -55,7 +55,7 @@ void KeyMenu::open(const keys::KeyMenuOptions& options, const std::vector<std::s
 
   auto menu = keys::BuildKeyMenu(options);
   for (const auto& each : menu) {
-    const auto rows = rowSpecs(each, macroNames, texts);
+    const auto rows = rowContents(each, macroNames, texts);
     const int height = each.panel == keys::MenuPanel::MacroList
                            ? keys::kMenuRowHeight * static_cast<int>(rows.size()) + keys::kMenuPanelBorder
                            : each.height;

@@ -16,12 +16,12 @@ constexpr int kMinimumWidth = 150;
 constexpr qreal kCornerRadius = 5.0;
 }  // namespace
 
-KeyMenuRow::KeyMenuRow(const KeyMenuRowSpec& spec, const KeyMenuStyle& style, QWidget* parent)
-    : QWidget(parent), caption_(spec.caption), category_(spec.category), style_(style) {
-  setObjectName(spec.control);
+KeyMenuRow::KeyMenuRow(const KeyMenuRowContent& row, const KeyMenuStyle& style, QWidget* parent)
+    : QWidget(parent), caption_(row.caption), category_(row.category), style_(style) {
+  setObjectName(row.control);
   setAttribute(Qt::WA_Hover);
   setCursor(Qt::PointingHandCursor);
-  setAccessibleName(spec.caption.trimmed());
+  setAccessibleName(row.caption.trimmed());
 }
 
 void KeyMenuRow::paintEvent(QPaintEvent*) {
@@ -67,7 +67,7 @@ void KeyMenuRow::mouseReleaseEvent(QMouseEvent* event) {
   if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) emit clicked();
 }
 
-KeyMenuPanel::KeyMenuPanel(const QString& control, const std::vector<KeyMenuRowSpec>& rows, int height,
+KeyMenuPanel::KeyMenuPanel(const QString& control, const std::vector<KeyMenuRowContent>& rows, int height,
                            const KeyMenuStyle& style, QWidget* parent)
     : QWidget(parent), style_(style) {
   setObjectName(control);
@@ -83,7 +83,7 @@ KeyMenuPanel::KeyMenuPanel(const QString& control, const std::vector<KeyMenuRowS
   hide();
 }
 
-int KeyMenuPanel::widthFor(const std::vector<KeyMenuRowSpec>& rows, const KeyMenuStyle& style) {
+int KeyMenuPanel::widthFor(const std::vector<KeyMenuRowContent>& rows, const KeyMenuStyle& style) {
   const QFontMetrics metrics(style.font);
   int widest = 0;
   for (const auto& row : rows) {

@@ -21,7 +21,7 @@ struct KeyMenuStyle {
   QColor hoverBack;    // Color_G_SP
 };
 
-struct KeyMenuRowSpec {
+struct KeyMenuRowContent {
   QString control;  // the row's control name, "Key_Left"
   QString caption;  // " • Left Key"
   bool category = false;
@@ -31,7 +31,7 @@ struct KeyMenuRowSpec {
 class KeyMenuRow : public QWidget {
   Q_OBJECT
 public:
-  KeyMenuRow(const KeyMenuRowSpec& spec, const KeyMenuStyle& style, QWidget* parent);
+  KeyMenuRow(const KeyMenuRowContent& row, const KeyMenuStyle& style, QWidget* parent);
   const QString& caption() const { return caption_; }
   bool hovered() const { return hovered_; }
 
@@ -56,12 +56,12 @@ private:
 class KeyMenuPanel : public QWidget {
   Q_OBJECT
 public:
-  KeyMenuPanel(const QString& control, const std::vector<KeyMenuRowSpec>& rows, int height,
+  KeyMenuPanel(const QString& control, const std::vector<KeyMenuRowContent>& rows, int height,
                const KeyMenuStyle& style, QWidget* parent);
 
   const std::vector<KeyMenuRow*>& rows() const { return rows_; }
   // The width the captions need in the style's font.
-  static int widthFor(const std::vector<KeyMenuRowSpec>& rows, const KeyMenuStyle& style);
+  static int widthFor(const std::vector<KeyMenuRowContent>& rows, const KeyMenuStyle& style);
 
 signals:
   void rowEntered(std::size_t row);

@@ -221,17 +221,11 @@ void MainWindow::pageButtonClicked(const QString& family) {
   }
   lockWindow(true);
   if (modePage) {
-    const auto& user = session_.image().user;
-    shell::ModeSwitchInputs inputs;
-    inputs.mode = family == QLatin1String("Main")     ? shell::MouseMode::Office
-                  : family == QLatin1String("Switch") ? shell::MouseMode::Game
-                                                      : shell::MouseMode::Third;
-    inputs.buttonEffect = user[167 - 164] & 0x03;
-    const int colour = user[0] >> 4;
-    inputs.profileColour = colour > 9 ? 10 : colour;
-    inputs.buttonEffectEnabled = session_.general().buttonEffect;
-    inputs.gunDisplayEnabled = session_.general().gunDisplay;
-    mode_ = inputs.mode;
+    const auto mode = family == QLatin1String("Main")     ? shell::MouseMode::Office
+                      : family == QLatin1String("Switch") ? shell::MouseMode::Game
+                                                          : shell::MouseMode::Third;
+    const auto inputs = shell::currentModeSwitchInputs(session_.image(), mode, session_.general().buttonEffect,
+                                                       session_.general().gunDisplay);
     const auto result = shell::switchMode(connection, inputs);
     if (!result) {
       showNotice(tr("The mode was not written to the mouse: %1").arg(qs(result.message())), true);

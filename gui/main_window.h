@@ -99,7 +99,6 @@ private:
   bool longLock_ = false;  // a long operation, up to the re-read that follows a reconnect
   int currentPage_ = 1;
   QString pageFamily_ = QStringLiteral("Main");
-  shell::MouseMode mode_ = shell::MouseMode::Office;
   QPointer<SkinButton> hovered_;
   shell::RollingCaption rolling_;
 };

@@ -4,6 +4,19 @@
 
 namespace qmtr::keys {
 
+std::array<FireKeySetting, kFireKeyCount> fireKeysInIdentity(std::span<const std::uint8_t> identity) {
+  constexpr std::size_t kFirstFireKey = 2;
+  constexpr std::size_t kFireKeyBytes = 3;
+  std::array<FireKeySetting, kFireKeyCount> keys{};
+  for (std::size_t n = 0; n < kFireKeyCount; ++n) {
+    const auto at = kFirstFireKey + kFireKeyBytes * n;
+    if (at + 2 >= identity.size()) break;
+    keys[n].repeat = identity[at] + 1;
+    keys[n].interval = identity[at + 1] << 8 | identity[at + 2];
+  }
+  return keys;
+}
+
 std::uint8_t combinationBitForItem(int item) {
   if (item < 1 || item >= kComboBitItemCount) return 0;
   return static_cast<std::uint8_t>(1u << (item - 1));

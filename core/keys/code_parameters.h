@@ -5,6 +5,7 @@
 // `CodeOptionControls`; `CollectCodeParameters` turns them into the bytes.
 
 #include <array>
+#include <span>
 #include <cstdint>
 
 #include "core/image/interface_type.h"
@@ -27,6 +28,11 @@ struct FireKeySetting {
   bool continues = false;
 };
 inline constexpr std::size_t kFireKeyCount = 3;
+
+// The fire keys as the mouse keeps them in its identity block (bytes 2..10:
+// repeat - 1, interval high, interval low, for each key). "continue" is not
+// stored there; it stays false.
+std::array<FireKeySetting, kFireKeyCount> fireKeysInIdentity(std::span<const std::uint8_t> identity);
 
 // Selector item index -> combination bit (0x00, 0x01 ... 0x80); other items 0.
 std::uint8_t combinationBitForItem(int item);

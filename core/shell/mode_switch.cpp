@@ -19,6 +19,19 @@ std::uint8_t colourNibble(int colour) { return byte(colour << 4); }
 
 }  // namespace
 
+ModeSwitchInputs currentModeSwitchInputs(const image::ConfigurationImage& image, MouseMode mode,
+                                         bool buttonEffectEnabled, bool gunDisplayEnabled) {
+  const auto& user = image.user;
+  const int colour = user[image::offset::kModeAndProfile - image::kUserSection.offset] >> 4;
+  ModeSwitchInputs inputs;
+  inputs.mode = mode;
+  inputs.buttonEffect = user[kButtonEffectOffset - image::kUserSection.offset] & 0x03;
+  inputs.profileColour = colour > 9 ? kFixedColourEntry : colour;
+  inputs.buttonEffectEnabled = buttonEffectEnabled;
+  inputs.gunDisplayEnabled = gunDisplayEnabled;
+  return inputs;
+}
+
 std::vector<ByteWrite> modeSwitchWrites(const ModeSwitchInputs& in) {
   const bool fixedColour = in.profileColour == kFixedColourEntry;
   std::uint8_t effect = 0;

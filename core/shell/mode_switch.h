@@ -25,6 +25,12 @@ struct ByteWrite {
   friend bool operator==(const ByteWrite&, const ByteWrite&) = default;
 };
 
+// The inputs as the mouse holds them now: the button effect from byte 167,
+// the profile colour from the high nibble of byte 164 (beyond 9: the fixed
+// colour), and the layout's two switches.
+ModeSwitchInputs currentModeSwitchInputs(const image::ConfigurationImage& image, MouseMode mode,
+                                         bool buttonEffectEnabled, bool gunDisplayEnabled);
+
 // The single-byte writes, in order: 167, 168, 169, 170, 164.
 std::vector<ByteWrite> modeSwitchWrites(const ModeSwitchInputs& inputs);
 // What the working copy of byte 164 holds afterwards.

@@ -25,10 +25,7 @@ constexpr int kDefaultFontSize = 10;
 const QColor kAccent(56, 189, 248);
 const QColor kRulerTick(51, 65, 85);
 
-// The mouse keeps the fire keys' repeat and interval in the identity block
-// (image 292..300, three bytes each) and edt_OffSet's value at image 170.
-constexpr std::size_t kFireKeysInIdentity = 2;
-constexpr std::size_t kFireKeyBytes = 3;
+// edt_OffSet's value is kept at image 170.
 constexpr std::size_t kOffsetByte = 170;
 constexpr std::uint8_t kProfileNibble = 0x0F;
 // The slider sets the DPI of the buttons that are the AIM key; it carries their name.
@@ -176,11 +173,7 @@ keys::KeyNamingInputs KeyPage::naming() const {
   const auto& image = context_.session.image();
   auto inputs = macros::macroNaming(connection, macros::BuildMacroDirectory(image.macroBuffer));
   inputs.language = &texts();
-  for (std::size_t n = 0; n < keys::kFireKeyCount; ++n) {
-    const auto at = kFireKeysInIdentity + kFireKeyBytes * n;
-    inputs.fireKeys[n].repeat = image.identity[at] + 1;
-    inputs.fireKeys[n].interval = image.identity[at + 1] << 8 | image.identity[at + 2];
-  }
+  inputs.fireKeys = keys::fireKeysInIdentity(image.identity);
   return inputs;
 }
 
