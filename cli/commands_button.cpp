@@ -8,6 +8,7 @@
 #include "core/keys/key_assignment.h"
 #include "core/keys/key_usage_names.h"
 #include "core/keys/menu_tags.h"
+#include "core/keys/profile_switch_parameters.h"
 #include "core/macros/macro_button_links.h"
 #include "core/macros/macro_directory.h"
 #include "core/shell/language_table.h"
@@ -50,6 +51,7 @@ struct KeyView {
     fire::RefreshFireFun(image, state, names, functions);
     keys::RefreshAIMKey(image, state, shownProfile, names, functions);
     state.code.offset = static_cast<std::uint8_t>(image.user[170 - image::kUserSection.offset]);
+    keys::RefreshProfileSwitchParameters(image, state.code);
 
     parameters = keys::CollectCodeParameters(state.code);
     parameters.aimStep = state.aimStep;

@@ -1,6 +1,7 @@
 #include "gui/key_menu.h"
 
 #include <QGraphicsDropShadowEffect>
+#include <QKeyEvent>
 #include <algorithm>
 
 #include "gui/dialogs/key_entry_window.h"
@@ -68,6 +69,7 @@ void KeyMenu::open(const keys::KeyMenuOptions& options, const std::vector<std::s
     const auto id = each.panel;
     connect(panel, &KeyMenuPanel::rowEntered, this, [this, id](std::size_t row) { rowEntered(id, row); });
     connect(panel, &KeyMenuPanel::rowClicked, this, [this, id](std::size_t row) { rowClicked(id, row); });
+    panel->installEventFilter(this);
     panels_[id] = panel;
   }
   state_.emplace(std::move(menu), !macroNames.empty(), false);
@@ -79,12 +81,92 @@ void KeyMenu::open(const keys::KeyMenuOptions& options, const std::vector<std::s
   main->move(placed.left, placed.top);
   leftward_.clear();
   leftward_[keys::MenuPanel::Main] = placed.left < label.x();
+  keyPanel_ = keys::MenuPanel::Main;
+  keyRow_.clear();
+  parentOf_.clear();
   showPanels();
+  main->setFocus(Qt::PopupFocusReason);
 }
 
 void KeyMenu::close() {
   if (state_) state_->close();
-  for (auto& [id, panel] : panels_) panel->hide();
+  bool hadKeyboard = false;
+  for (auto& [id, panel] : panels_) {
+    hadKeyboard = hadKeyboard || panel->hasFocus();
+    panel->hide();
+  }
+  // The keyboard goes back to the window, never on to a command.
+  if (hadKeyboard) page_->window()->setFocus(Qt::PopupFocusReason);
+}
+
+bool KeyMenu::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() != QEvent::KeyPress || !isOpen()) return QObject::eventFilter(watched, event);
+  switch (static_cast<QKeyEvent*>(event)->key()) {
+    case Qt::Key_Down: keyboardMove(1); break;
+    case Qt::Key_Up: keyboardMove(-1); break;
+    case Qt::Key_Right: keyboardEnter(false); break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space: keyboardEnter(true); break;
+    case Qt::Key_Left: keyboardBack(); break;
+    case Qt::Key_Escape: close(); break;
+    default: break;  // every other key stays inside the menu
+  }
+  return true;
+}
+
+void KeyMenu::highlight(keys::MenuPanel id, std::optional<std::size_t> row) {
+  KeyMenuPanel* owner = panel(id);
+  if (owner == nullptr) return;
+  for (std::size_t i = 0; i < owner->rows().size(); ++i) owner->rows()[i]->setHighlighted(row && *row == i);
+  if (row) {
+    keyRow_[id] = *row;
+  } else {
+    keyRow_.erase(id);
+  }
+}
+
+void KeyMenu::keyboardMove(int step) {
+  KeyMenuPanel* owner = panel(keyPanel_);
+  if (owner == nullptr || owner->rows().empty()) return;
+  const auto count = static_cast<int>(owner->rows().size());
+  const auto found = keyRow_.find(keyPanel_);
+  const int from = found == keyRow_.end() ? (step > 0 ? -1 : count) : static_cast<int>(found->second);
+  const auto row = static_cast<std::size_t>(((from + step) % count + count) % count);
+  highlight(keyPanel_, row);
+  rowEntered(keyPanel_, row);
+}
+
+void KeyMenu::keyboardEnter(bool choose) {
+  const auto found = keyRow_.find(keyPanel_);
+  if (found == keyRow_.end()) return;  // nothing highlighted: nothing chosen
+  const auto row = found->second;
+  KeyMenuPanel* owner = panel(keyPanel_);
+  if (owner == nullptr || row >= owner->rows().size() || !owner->rows()[row]->hovered()) return;
+  const auto* layout = keys::findPanel(state_->menu(), keyPanel_);
+  const bool category = keyPanel_ != keys::MenuPanel::MacroList && layout != nullptr && row < layout->rows.size() &&
+                        layout->rows[row].kind == keys::MenuRowKind::Category;
+  if (!category) {
+    if (choose) rowClicked(keyPanel_, row);
+    return;
+  }
+  const auto& opens = layout->rows[row].opens;
+  if (!opens || !state_->visible(*opens) || panel(*opens) == nullptr) return;
+  parentOf_[*opens] = {keyPanel_, row};
+  keyPanel_ = *opens;
+  highlight(keyPanel_, std::size_t{0});
+  rowEntered(keyPanel_, 0);
+  panel(keyPanel_)->setFocus(Qt::OtherFocusReason);
+}
+
+void KeyMenu::keyboardBack() {
+  const auto parent = parentOf_.find(keyPanel_);
+  if (parent == parentOf_.end()) return;
+  highlight(keyPanel_, std::nullopt);
+  keyPanel_ = parent->second.first;
+  highlight(keyPanel_, parent->second.second);
+  rowEntered(keyPanel_, parent->second.second);
+  panel(keyPanel_)->setFocus(Qt::OtherFocusReason);
 }
 
 KeyMenuPanel* KeyMenu::panel(keys::MenuPanel panel) const {
@@ -120,6 +202,8 @@ int KeyMenu::deeperWidth(keys::MenuPanel id) const {
 void KeyMenu::rowEntered(keys::MenuPanel id, std::size_t rowIndex) {
   if (!state_ || !state_->isOpen()) return;
   state_->hover(id, rowIndex);
+  keyPanel_ = id;
+  highlight(id, rowIndex);
   const auto* layout = keys::findPanel(state_->menu(), id);
   KeyMenuPanel* parent = panel(id);
   // A category opens its panel beside the hovered row.

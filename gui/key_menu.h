@@ -39,11 +39,21 @@ signals:
   void keyCombinationChosen();              // Key_AssemblyClick
   void gunPageChosen();                     // Key_FireMacroClick
 
+protected:
+  // Up and Down move inside a panel, Right (or Return on a category) opens the
+  // panel of the row, Left goes back, Esc closes the menu; Return chooses the
+  // highlighted row only, so a key menu never chooses anything unseen.
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
   void applyStyle(const shell::LayoutSection& layout, const shell::LanguageTable& texts);
   void rowEntered(keys::MenuPanel panel, std::size_t row);
   void rowClicked(keys::MenuPanel panel, std::size_t row);
   void showPanels();
+  void highlight(keys::MenuPanel panel, std::optional<std::size_t> row);
+  void keyboardMove(int step);
+  void keyboardEnter(bool choose);
+  void keyboardBack();
   int deeperWidth(keys::MenuPanel panel) const;
   keys::MenuRect rectOf(const QWidget* widget) const;
 
@@ -52,6 +62,11 @@ private:
   std::optional<keys::KeyMenuState> state_;
   std::map<keys::MenuPanel, KeyMenuPanel*> panels_;
   std::map<keys::MenuPanel, bool> leftward_;  // the panel opened to the left of its parent
+  // Where the keyboard is: a panel, its highlighted row (none until a key or
+  // the mouse picks one), and how each deeper panel was reached.
+  keys::MenuPanel keyPanel_ = keys::MenuPanel::Main;
+  std::map<keys::MenuPanel, std::size_t> keyRow_;
+  std::map<keys::MenuPanel, std::pair<keys::MenuPanel, std::size_t>> parentOf_;
 };
 
 }  // namespace qmtr::gui

@@ -50,6 +50,12 @@ void KeyMenuRow::paintEvent(QPaintEvent*) {
   }
 }
 
+void KeyMenuRow::setHighlighted(bool highlighted) {
+  if (hovered_ == highlighted) return;
+  hovered_ = highlighted;
+  update();
+}
+
 void KeyMenuRow::enterEvent(QEnterEvent*) {
   hovered_ = true;
   update();
@@ -71,6 +77,7 @@ KeyMenuPanel::KeyMenuPanel(const QString& control, const std::vector<KeyMenuRowC
                            const KeyMenuStyle& style, QWidget* parent)
     : QWidget(parent), style_(style) {
   setObjectName(control);
+  setFocusPolicy(Qt::ClickFocus);  // the menu keeps the keyboard while it is open
   const int width = widthFor(rows, style);
   resize(width, height);
   for (std::size_t i = 0; i < rows.size(); ++i) {

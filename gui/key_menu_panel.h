@@ -34,6 +34,8 @@ public:
   KeyMenuRow(const KeyMenuRowContent& row, const KeyMenuStyle& style, QWidget* parent);
   const QString& caption() const { return caption_; }
   bool hovered() const { return hovered_; }
+  // The keyboard's row looks exactly like the mouse's.
+  void setHighlighted(bool highlighted);
 
 signals:
   void entered();

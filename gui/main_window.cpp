@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFileDialog>
+#include <QDir>
 #include <QMessageBox>
 #include <QScreen>
 #include <QUrl>
@@ -39,6 +40,22 @@ PageTarget targetOf(const QString& family) {
   return {1, 1};  // Main, Switch, Fixed: the key page in office, game or third mode
 }
 
+QString familyOfMode(shell::MouseMode mode) {
+  switch (mode) {
+    case shell::MouseMode::Game: return QStringLiteral("Switch");
+    case shell::MouseMode::Third: return QStringLiteral("Fixed");
+    case shell::MouseMode::Office: break;
+  }
+  return QStringLiteral("Main");
+}
+
+// Whole-image writes: never reachable by a focus the user cannot see.
+bool overwritesTheMouse(const QString& family) {
+  return family.startsWith(QLatin1String("Confirm")) || family == QLatin1String("Load");
+}
+
+QString hex4(std::uint16_t value) { return QStringLiteral("%1").arg(value, 4, 16, QLatin1Char('0')).toUpper(); }
+
 bool isModeFamily(const QString& family) {
   return family == QLatin1String("Main") || family == QLatin1String("Switch") ||
          family == QLatin1String("Fixed");
@@ -53,6 +70,11 @@ MainWindow::MainWindow(app::MouseSession& session, shell::Languages languages)
   setObjectName(QStringLiteral("TForm1"));
   setWindowTitle(QString::fromLatin1(kWindowTitle));
   setAttribute(Qt::WA_TranslucentBackground);
+  // Clicks on the background take the keyboard away from every command.
+  setFocusPolicy(Qt::ClickFocus);
+  translator_ = std::make_unique<LanguageTranslator>(languages_);
+  QCoreApplication::installTranslator(translator_.get());
+  profileColour_ = std::make_unique<shell::ProfileColour>(session_.connection());
   layout_ = shell::LayoutSection::loadForLanguage(1).value_or(shell::LayoutSection{});
   const QPixmap background = Skin::picture(QStringLiteral("L1_BackGround"), kWindowSize);
   setFixedSize(background.size());
@@ -60,6 +82,12 @@ MainWindow::MainWindow(app::MouseSession& session, shell::Languages languages)
   buildPages();
   chrome_ = std::make_unique<WindowChrome>(this);
   connectChrome();
+
+  veil_ = new ConnectionVeil(this);
+  veil_->setGeometry(rect());
+  connectionLabel_ = new QLabel(this);
+  connectionLabel_->setObjectName(QStringLiteral("lbl_Connection"));
+  connectionLabel_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
 
   notice_ = new QLabel(this);
   notice_->setObjectName(QStringLiteral("lbl_Notice"));
@@ -101,10 +129,8 @@ MainWindow::MainWindow(app::MouseSession& session, shell::Languages languages)
   loadLanguage(1);
   session_.connection().RefreshErrorAP();
   showPage(1, QStringLiteral("Main"));
-  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-    const QRect area = screen->availableGeometry();
-    move(area.left() + (area.width() - width()) / 2, area.top() + (area.height() - height()) / 2);
-  }
+  updateConnectionState();
+  placeOnScreen();
 
   // The status reader posts to this thread; only this thread talks to the mouse.
   statusReader_ = std::make_unique<device::StatusReader>(
@@ -117,13 +143,15 @@ MainWindow::MainWindow(app::MouseSession& session, shell::Languages languages)
 
 MainWindow::~MainWindow() {
   statusReader_.reset();
+  QCoreApplication::removeTranslator(translator_.get());
   session_.transport().setBusyIndicator(nullptr);
 }
 
 void MainWindow::buildPages() {
   pageContext_ = std::unique_ptr<PageContext>(new PageContext{
       session_, languages_, layout_, [this](const Outcome& o) { report(o); },
-      [this](std::string_view key) { showMessageKey(key); }, [this](bool on) { lockWindow(on); }});
+      [this](std::string_view key) { showMessageKey(key); }, [this](bool on) { lockWindow(on); },
+      [this](const QString& question) { return confirm(question); }});
   for (int number = 1; number <= kPageCount; ++number) {
     const PageMaker maker = pageMaker(number);
     PageWidget* page = maker != nullptr ? maker(*pageContext_, this) : new PageWidget(number, this);
@@ -137,6 +165,7 @@ void MainWindow::connectChrome() {
   for (auto it = chrome_->buttons().cbegin(); it != chrome_->buttons().cend(); ++it) {
     const QString family = it.key();
     SkinButton* button = it.value();
+    if (overwritesTheMouse(family)) button->setFocusPolicy(Qt::NoFocus);
     connect(button, &SkinButton::hoverStarted, this, [this, button] { startHover(button); });
     connect(button, &SkinButton::hoverEnded, this, [this, button] { endHover(button); });
     connect(button, &SkinButton::clicked, this, [this, family] {
@@ -152,7 +181,7 @@ void MainWindow::connectChrome() {
       } else if (family == QLatin1String("Load")) {
         chooseLoadFile();
       } else if (family.startsWith(QLatin1String("Confirm"))) {
-        restoreDefaults(family.back().digitValue());
+        askRestoreDefaults(family.back().digitValue());
       } else {
         pageButtonClicked(family);
       }
@@ -169,9 +198,11 @@ void MainWindow::loadLanguage(int languageIndex) {
   if (table == nullptr) return;
   lockWindow(true);
   if (auto layout = shell::LayoutSection::loadForLanguage(languageIndex)) layout_ = std::move(*layout);
+  translator_->follow(languageIndex);
   applyLayout();
   QGuiApplication::setApplicationDisplayName(qs(table->title()));
   showPage(currentPage_, pageFamily_);
+  updateConnectionState();
   lockWindow(false);
 }
 
@@ -183,6 +214,11 @@ void MainWindow::applyLayout() {
   noticeFont.setPointSize(10);
   notice_->setFont(noticeFont);
   notice_->setGeometry(200, height() - 58, width() - 240, 36);
+  QFont stateFont(qs(texts.fontName()));
+  stateFont.setPointSize(10);
+  stateFont.setBold(true);
+  connectionLabel_->setFont(stateFont);
+  veil_->setGeometry(rect());
   refreshButtonPictures();
 }
 
@@ -197,6 +233,8 @@ QString MainWindow::pageBackground(int page) const {
 void MainWindow::showPage(int number, const QString& family) {
   currentPage_ = number;
   pageFamily_ = family;
+  // The highlighted mode is always the one whose buttons the page shows.
+  if (number == 1 && isModeFamily(family)) page(1)->opened(family);
   for (int i = 1; i <= kPageCount; ++i) page(i)->setVisible(i == number);
   page(number)->setBackground(pageBackground(number));
   page(number)->lower();
@@ -224,15 +262,23 @@ void MainWindow::pageButtonClicked(const QString& family) {
     const auto mode = family == QLatin1String("Main")     ? shell::MouseMode::Office
                       : family == QLatin1String("Switch") ? shell::MouseMode::Game
                                                           : shell::MouseMode::Third;
-    const auto inputs = shell::currentModeSwitchInputs(session_.image(), mode, session_.general().buttonEffect,
+    const auto inputs = shell::currentModeSwitchInputs(session_.image(), mode, profileColour_->entry(),
+                                                       session_.general().buttonEffect,
                                                        session_.general().gunDisplay);
     const auto result = shell::switchMode(connection, inputs);
     if (!result) {
-      showNotice(tr("The mode was not written to the mouse: %1").arg(qs(result.message())), true);
+      showNotice(tr("The mode was not written to the mouse: %1").arg(programText(result.message())), true);
+      lockWindow(false);
+      // What the mouse holds decides what is shown.
+      if (result.error() == device::LinkError::NotOpen || result.error() == device::LinkError::SendFailed) {
+        pollDevice();
+      }
+      showModePage();
+      return;
     }
   }
   const auto target = targetOf(family);
-  page(target.page)->opened(family);
+  if (target.page != 1) page(target.page)->opened(family);
   showPage(target.page, family);
   lockWindow(false);
 }
@@ -253,6 +299,8 @@ void MainWindow::updateCover() {
 }
 
 void MainWindow::onLongOperation(bool started) {
+  reading_ = started;
+  updateConnectionState();
   if (started) {
     devTimerFirst_.stop();
     longLock_ = true;
@@ -265,11 +313,13 @@ void MainWindow::onLongOperation(bool started) {
   longLock_ = session_.connection().awaitingReread();
   updateCover();
   if (!devTimerFirst_.isActive()) devTimer_.start();
+  updateConnectionState();
 }
 
 void MainWindow::pollDevice() {
-  // A poll never starts inside a transfer: the busy window pumps events.
-  if (busy_->active() || lockDepth_ > 0) return;
+  // A poll never starts inside a transfer (the busy window pumps events); an
+  // open dialog does not stop it: a mouse unplugged meanwhile is noticed.
+  if (busy_->active()) return;
   auto& connection = session_.connection();
   const bool wasOpen = connection.isOpen();
   const auto result = connection.poll();
@@ -277,11 +327,93 @@ void MainWindow::pollDevice() {
     labelRun_.stop();
     longLock_ = false;
     updateCover();
-    if (wasOpen) showNotice(tr("The mouse was disconnected."), false);
-    showPage(1, QStringLiteral("Main"));
+    if (wasOpen) showNotice(tr("The mouse was disconnected."), true);
+    showModePage();
+    updateConnectionState();
     return;
   }
   if (result.identification) handleIdentification(*result.identification);
+  updateConnectionState();
+}
+
+MainWindow::LinkState MainWindow::linkState() const {
+  const auto& connection = session_.connection();
+  if (!connection.isOpen()) return LinkState::NoMouse;
+  if (reading_ || connection.awaitingReread()) return LinkState::Reading;
+  return connection.imageRead() && !connection.offlineView() ? LinkState::Connected : LinkState::NoMouse;
+}
+
+void MainWindow::updateConnectionState() {
+  const auto state = linkState();
+  QString text;
+  QString colour;
+  switch (state) {
+    case LinkState::NoMouse:
+      text = tr("No mouse");
+      colour = QStringLiteral("#f87171");
+      veil_->setNote(text, tr("The pages show nothing until a mouse is read. Plug the mouse in: it is read as soon as it appears."),
+                     notice_->font());
+      break;
+    case LinkState::Reading:
+      text = tr("Reading the mouse…");
+      colour = QStringLiteral("#fbbf24");
+      veil_->setNote(text, tr("Its settings appear here when the read is complete."), notice_->font());
+      break;
+    case LinkState::Connected: {
+      const auto pair = session_.connection().config().deviceIdTable[0];
+      text = tr("Connected: %1").arg(hex4(pair.vendorId) + QLatin1Char(':') + hex4(pair.productId));
+      colour = QStringLiteral("#4ade80");
+      break;
+    }
+  }
+  connectionLabel_->setText(QStringLiteral("\u25CF  ") + text);
+  connectionLabel_->setStyleSheet(QStringLiteral("color: %1;").arg(colour));
+  connectionLabel_->adjustSize();
+  // The title area, left of the window's top-right buttons.
+  const SkinButton* firstTop = chrome_->button(QStringLiteral("Lang1"));
+  const int right = firstTop != nullptr && firstTop->isVisible() ? firstTop->x() - 16 : width() - 260;
+  connectionLabel_->move(std::max(220, right - connectionLabel_->width()), 26);
+  connectionLabel_->raise();
+
+  const bool veiled = state != LinkState::Connected;
+  for (PageWidget* each : pages_) each->setEnabled(!veiled);
+  veil_->setNoteArea(QRect(200, 70, width() - 220, height() - 140));
+  veil_->setVisible(veiled);
+  if (veiled) {
+    veil_->raise();
+    for (SkinButton* button : chrome_->buttons()) button->raise();
+    connectionLabel_->raise();
+    notice_->raise();
+    if (locked()) cover_->raise();
+  }
+}
+
+void MainWindow::showModePage() {
+  const auto family = familyOfMode(shell::modeOf(session_.image()));
+  if (currentPage_ == 1 || !session_.connection().imageRead()) {
+    showPage(1, family);
+  }
+}
+
+void MainWindow::placeOnScreen() {
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  if (screen == nullptr) return;
+  const QRect area = screen->availableGeometry();
+  // Centred; where the window is larger than the screen (a large scale
+  // factor), its top edge and its right-hand buttons (exit, minimise) stay
+  // on the screen so it can always be moved and closed.
+  int x = area.left() + (area.width() - width()) / 2;
+  int y = area.top() + (area.height() - height()) / 2;
+  x = std::min(x, area.right() + 1 - width());
+  if (width() <= area.width()) x = std::max(x, area.left());
+  y = std::max(y, area.top());
+  move(x, y);
+}
+
+void MainWindow::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  // No command holds the keyboard at the start.
+  setFocus(Qt::ActiveWindowFocusReason);
 }
 
 void MainWindow::handleIdentification(const device::IdentifyResult& result) {
@@ -290,17 +422,17 @@ void MainWindow::handleIdentification(const device::IdentifyResult& result) {
   switch (result.outcome) {
     case Identification::Accepted:
       if (result.read && !result.read->link) {
-        showNotice(tr("The mouse could not be read (%1); trying again.").arg(qs(result.read->link.message())),
+        showNotice(tr("The mouse could not be read (%1); trying again.").arg(programText(result.read->link.message())),
                    true);
         return;
       }
       devTimerFirst_.stop();
       devTimer_.start();
-      showPage(1, connection.activeProfile() == 2 ? QStringLiteral("Switch") : QStringLiteral("Main"));
+      showPage(1, familyOfMode(shell::modeOf(connection.image())));
       return;
     case Identification::WrongType:
       showMessageKey("Str102");
-      showPage(1, QStringLiteral("Main"));
+      showModePage();
       return;
     case Identification::IdentityRefused: {
       devTimerFirst_.stop();
@@ -328,33 +460,43 @@ void MainWindow::onRefreshRequest(device::RefreshRequest request) {
   if (busy_->active() || !connection.imageRead()) return;
   if (request == device::RefreshRequest::DpiLevel) {
     const auto result = connection.RefreshCurrentDPIStatus();
-    if (!result) showNotice(tr("The DPI level could not be read: %1").arg(qs(result.message())), true);
+    if (!result) showNotice(tr("The DPI level could not be read: %1").arg(programText(result.message())), true);
     return;
   }
   const auto result = connection.RefreshCurrentProfileStatus();
   if (!result) {
-    showNotice(tr("The profile could not be read: %1").arg(qs(result.message())), true);
+    showNotice(tr("The profile could not be read: %1").arg(programText(result.message())), true);
     return;
   }
-  if (currentPage_ == 1) {
-    showPage(1, connection.activeProfile() == 2 ? QStringLiteral("Switch") : QStringLiteral("Main"));
-  }
+  if (currentPage_ == 1) showPage(1, familyOfMode(shell::modeOf(connection.image())));
 }
 
 void MainWindow::report(const Outcome& outcome) {
   if (outcome.ok()) {
-    if (!outcome.message.empty()) showNotice(qs(outcome.message), false);
+    if (!outcome.message.empty()) showNotice(programText(outcome.message), false);
     return;
   }
   if (outcome.kind == OutcomeKind::NoMouse) {
     showMessageKey("Str022");
     return;
   }
-  MessageDialog::inform(this, qs(outcome.message), qs(languages_.current().fontName()));
+  MessageDialog::inform(this, programText(outcome.message), qs(languages_.current().fontName()),
+                        languageText("Str420"));
+  // A transfer that failed may mean the mouse is gone: find out now, not at
+  // the next poll, so the window never looks connected without a mouse.
+  if (outcome.kind == OutcomeKind::TransferFailed) QTimer::singleShot(0, this, &MainWindow::pollDevice);
+}
+
+bool MainWindow::confirm(const QString& text) {
+  DialogCaptions captions;
+  captions.fontName = qs(languages_.current().fontName());
+  captions.ok = languageText("Str420");
+  captions.cancel = languageText("Str422");
+  return MessageDialog::confirm(this, text, captions);
 }
 
 void MainWindow::showMessageKey(std::string_view key) {
-  MessageDialog::inform(this, languageText(key), qs(languages_.current().fontName()));
+  MessageDialog::inform(this, languageText(key), qs(languages_.current().fontName()), languageText("Str420"));
 }
 
 void MainWindow::showNotice(const QString& text, bool error) {
@@ -369,10 +511,26 @@ void MainWindow::showNotice(const QString& text, bool error) {
   noticeTimer_.start(kNoticeMs);
 }
 
+QString MainWindow::profilesFolder() const {
+  const QString folder = QString::fromStdString((session_.dataFolder() / "profiles").string());
+  QDir().mkpath(folder);
+  return folder;
+}
+
 void MainWindow::chooseSaveFile() {
   if (!session_.connection().isOpen()) return showMessageKey("Str022");
-  const QString path = QFileDialog::getSaveFileName(this, QString(), QString(), QStringLiteral("SaveFile(*.bin)"));
-  if (!path.isEmpty()) saveProfileTo(path);
+  QFileDialog dialog(this, QString(), profilesFolder(), tr("Profile (*.bin)"));
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  // We ask about replacing ourselves, after ".bin" is added.
+  dialog.setOption(QFileDialog::DontConfirmOverwrite);
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+  QString path = dialog.selectedFiles().constFirst();
+  if (!path.endsWith(QLatin1String(".bin"), Qt::CaseInsensitive)) path += QLatin1String(".bin");
+  if (QFileInfo::exists(path) && !confirm(tr("%1 already exists. Replace it?").arg(QDir::toNativeSeparators(path)))) {
+    return;
+  }
+  saveProfileTo(path);
 }
 
 void MainWindow::saveProfileTo(const QString& path) {
@@ -382,7 +540,7 @@ void MainWindow::saveProfileTo(const QString& path) {
 
 void MainWindow::chooseLoadFile() {
   if (!session_.connection().isOpen()) return showMessageKey("Str022");
-  QFileDialog dialog(this, QString(), QString(), QStringLiteral("LoadFile(*.bin)"));
+  QFileDialog dialog(this, QString(), profilesFolder(), tr("Profile (*.bin)"));
   dialog.setFileMode(QFileDialog::ExistingFile);
   dialog.setOption(QFileDialog::DontUseNativeDialog);
   // The backups kept before whole-image writes are one click away.
@@ -390,8 +548,25 @@ void MainWindow::chooseLoadFile() {
   urls << QUrl::fromLocalFile(QString::fromStdString(session_.backups().folder().string()));
   dialog.setSidebarUrls(urls);
   if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) {
-    loadProfileFrom(dialog.selectedFiles().constFirst());
+    askLoadProfile(dialog.selectedFiles().constFirst());
   }
+}
+
+void MainWindow::askLoadProfile(const QString& path) {
+  const QString question = tr("Load the profile %1? Every setting of the mouse is replaced by the file's. A backup "
+                              "of the mouse's current settings is kept first.")
+                               .arg(QFileInfo(path).fileName());
+  if (confirm(question)) loadProfileFrom(path);
+}
+
+void MainWindow::askRestoreDefaults(int n) {
+  if (!session_.connection().isOpen()) return showMessageKey("Str022");
+  const SkinButton* button = commandButton(QStringLiteral("Confirm%1").arg(n));
+  const QString name = button != nullptr ? button->caption() : QString::number(n);
+  const QString question = tr("Restore \"%1\"? Every setting of the mouse is replaced by the built-in defaults. A "
+                              "backup of the mouse's current settings is kept first.")
+                               .arg(name);
+  if (confirm(question)) restoreDefaults(n);
 }
 
 void MainWindow::loadProfileFrom(const QString& path) {

@@ -17,6 +17,8 @@
 #include "core/shell/mode_switch.h"
 #include "core/shell/rolling_caption.h"
 #include "gui/busy_window.h"
+#include "gui/connection_veil.h"
+#include "gui/language_translator.h"
 #include "gui/pages/page_registry.h"
 #include "gui/pages/page_widget.h"
 #include "gui/window_chrome.h"
@@ -31,6 +33,9 @@ inline constexpr int kPageCount = 7;
 class MainWindow : public QWidget {
   Q_OBJECT
 public:
+  // What the title area says about the mouse.
+  enum class LinkState { NoMouse, Reading, Connected };
+
   MainWindow(app::MouseSession& session, shell::Languages languages);
   ~MainWindow() override;
 
@@ -49,14 +54,25 @@ public:
   bool locked() const;
   QString languageText(std::string_view key) const;
 
+  LinkState linkState() const;
+  QLabel* connectionLabel() const { return connectionLabel_; }
+  ConnectionVeil* veil() const { return veil_; }
+
   // What the command buttons do (also what the tests press).
   void pageButtonClicked(const QString& family);
   void saveProfileTo(const QString& path);
   void loadProfileFrom(const QString& path);
   void restoreDefaults(int n);
+  // The same, behind the question that names what is replaced.
+  void askRestoreDefaults(int n);
+  void askLoadProfile(const QString& path);
+  bool confirm(const QString& text);
+  // The profiles folder of the data folder, where the profile dialogs open.
+  QString profilesFolder() const;
 
 protected:
   void closeEvent(QCloseEvent* event) override;
+  void showEvent(QShowEvent* event) override;
 
 private:
   void buildPages();
@@ -78,6 +94,9 @@ private:
   void endHover(SkinButton* button);
   void rollCaption();
   QString pageBackground(int page) const;
+  void updateConnectionState();
+  void showModePage();  // page 1 in the mode the mouse holds
+  void placeOnScreen();
 
   app::MouseSession& session_;
   shell::Languages languages_;
@@ -101,6 +120,11 @@ private:
   QString pageFamily_ = QStringLiteral("Main");
   QPointer<SkinButton> hovered_;
   shell::RollingCaption rolling_;
+  std::unique_ptr<LanguageTranslator> translator_;
+  std::unique_ptr<shell::ProfileColour> profileColour_;
+  QLabel* connectionLabel_ = nullptr;
+  ConnectionVeil* veil_ = nullptr;
+  bool reading_ = false;  // a whole-image read is running
 };
 
 }  // namespace qmtr::gui

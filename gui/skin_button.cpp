@@ -16,6 +16,16 @@ SkinButton::SkinButton(const QString& pictureFamily, QWidget* parent)
   resize(sizeHint());
 }
 
+void SkinButton::focusInEvent(QFocusEvent* event) {
+  QWidget::focusInEvent(event);
+  update();
+}
+
+void SkinButton::focusOutEvent(QFocusEvent* event) {
+  QWidget::focusOutEvent(event);
+  update();
+}
+
 QSize SkinButton::sizeHint() const { return Skin::picture(Skin::stateName(family_, 1)).size(); }
 
 void SkinButton::setCaption(const QString& caption) {
@@ -44,8 +54,10 @@ void SkinButton::paintEvent(QPaintEvent*) {
   const int state = (selected_ || pressed_) ? 3 : hovered_ ? 2 : 1;
   painter.drawPixmap(rect(), Skin::picture(Skin::stateName(family_, state), size()));
   if (hasFocus()) {
-    painter.setPen(QPen(selectedColour_, 1, Qt::DotLine));
-    painter.drawRoundedRect(QRectF(rect()).adjusted(1.5, 1.5, -1.5, -1.5), 5, 5);
+    // Where the keyboard is must always be plain to see.
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(selectedColour_, 2));
+    painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 5, 5);
   }
   if (caption_.isEmpty()) return;
   const bool emphasised = selected_ || pressed_;
@@ -70,6 +82,9 @@ void SkinButton::leaveEvent(QEvent*) {
 
 void SkinButton::mousePressEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton) return;
+  // A click leaves the keyboard with no command: a Space or Return typed
+  // after it must not run whatever button was focused before.
+  if (!hasFocus()) window()->setFocus(Qt::MouseFocusReason);
   pressed_ = true;
   update();
 }
@@ -83,7 +98,7 @@ void SkinButton::mouseReleaseEvent(QMouseEvent* event) {
 
 void SkinButton::keyPressEvent(QKeyEvent* event) {
   if (event->key() == Qt::Key_Space || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-    emit clicked();
+    if (!event->isAutoRepeat()) emit clicked();
     return;
   }
   QWidget::keyPressEvent(event);

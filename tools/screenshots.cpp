@@ -71,8 +71,7 @@ int main(int argc, char** argv) {
   window.busyWindow()->showBusy();
   ok &= save(*window.busyWindow(), folder, QStringLiteral("busy-window"));
   window.busyWindow()->hideBusy();
-  qmtr::gui::MessageDialog dialog(window.languageText("Str022"), QStringLiteral("Calibri"),
-                                  QStringLiteral("OK"), &window);
+  qmtr::gui::MessageDialog dialog(window.languageText("Str022"), {QStringLiteral("Calibri")}, false, &window);
   dialog.show();
   ok &= save(dialog, folder, QStringLiteral("message-dialog"));
   return ok ? 0 : 1;

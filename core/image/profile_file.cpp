@@ -1,12 +1,18 @@
 #include "core/image/profile_file.h"
 
+#include <algorithm>
+#include <cctype>
+
 #include "core/common/atomic_file.h"
 #include "core/image/restore.h"
 
 namespace qmtr::image {
 
 std::filesystem::path withProfileExtension(std::filesystem::path path) {
-  if (path.extension() != kProfileExtension) path += kProfileExtension;
+  // "X.BIN" is a profile name already; only a name without it gets ".bin".
+  auto extension = path.extension().string();
+  std::ranges::transform(extension, extension.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  if (extension != kProfileExtension) path += kProfileExtension;
   return path;
 }
 

@@ -206,10 +206,18 @@ std::unique_ptr<PointerApplier> makeUnavailablePointerApplier(std::string reason
 
 std::unique_ptr<PointerApplier> makeDesktopPointerApplier() {
   const auto gsettings = findProgram("gsettings");
-  if (!gsettings) return makeUnavailablePointerApplier("no desktop settings service (gsettings is not installed)");
-  if (!sessionBusPresent()) return makeUnavailablePointerApplier("no desktop settings service (no session bus)");
+  // Said to a user: what happens to the settings, then why.
+  if (!gsettings) {
+    return makeUnavailablePointerApplier(
+        "they are kept by this program only, because the desktop's settings tool (gsettings) is not installed");
+  }
+  if (!sessionBusPresent()) {
+    return makeUnavailablePointerApplier(
+        "they are kept by this program only, because no desktop session is running");
+  }
   if (auto gnome = makeGnomePointerApplier(*gsettings)) return gnome;
-  return makeUnavailablePointerApplier("the desktop has no " + std::string(kSchema) + " settings");
+  return makeUnavailablePointerApplier(
+      "they are kept by this program only, because this desktop has no mouse settings the program can change");
 }
 
 }  // namespace qmtr::settings

@@ -1,5 +1,7 @@
 #include "core/shell/mode_switch.h"
 
+#include <algorithm>
+
 namespace qmtr::shell {
 
 namespace {
@@ -17,16 +19,42 @@ std::uint8_t byte(int value) { return static_cast<std::uint8_t>(value & 0xFF); }
 
 std::uint8_t colourNibble(int colour) { return byte(colour << 4); }
 
+std::uint8_t modeByte(const image::ConfigurationImage& image) {
+  return image.user[image::offset::kModeAndProfile - image::kUserSection.offset];
+}
+
 }  // namespace
 
-ModeSwitchInputs currentModeSwitchInputs(const image::ConfigurationImage& image, MouseMode mode,
+int profileColourEntryOf(std::uint8_t modeByte) {
+  const int colour = modeByte >> 4;
+  return colour > 9 ? kFixedColourEntry : colour;
+}
+
+MouseMode modeOf(const image::ConfigurationImage& image) {
+  switch (modeByte(image) & 0x0F) {
+    case 1: return MouseMode::Game;
+    case 2: return MouseMode::Third;
+    default: return MouseMode::Office;
+  }
+}
+
+ProfileColour::ProfileColour(device::Connection& connection) : connection_(connection) {
+  takeFromImage();
+  readToken_ = connection_.image().pagesRefresh().subscribe([this] { takeFromImage(); });
+  liveToken_ = connection_.liveStatusChanged().subscribe([this] { takeFromImage(); });
+}
+
+void ProfileColour::choose(int entry) { entry_ = std::clamp(entry, 0, kFixedColourEntry); }
+
+void ProfileColour::takeFromImage() { entry_ = profileColourEntryOf(modeByte(connection_.image())); }
+
+ModeSwitchInputs currentModeSwitchInputs(const image::ConfigurationImage& image, MouseMode mode, int profileColour,
                                          bool buttonEffectEnabled, bool gunDisplayEnabled) {
   const auto& user = image.user;
-  const int colour = user[image::offset::kModeAndProfile - image::kUserSection.offset] >> 4;
   ModeSwitchInputs inputs;
   inputs.mode = mode;
   inputs.buttonEffect = user[kButtonEffectOffset - image::kUserSection.offset] & 0x03;
-  inputs.profileColour = colour > 9 ? kFixedColourEntry : colour;
+  inputs.profileColour = profileColour;
   inputs.buttonEffectEnabled = buttonEffectEnabled;
   inputs.gunDisplayEnabled = gunDisplayEnabled;
   return inputs;
@@ -69,24 +97,13 @@ std::vector<ByteWrite> modeSwitchWrites(const ModeSwitchInputs& in) {
           {image::offset::kModeAndProfile, mode}};
 }
 
-std::uint8_t modeByteAfterSwitch(MouseMode mode) {
-  switch (mode) {
-    case MouseMode::Office: return 0x00;
-    case MouseMode::Game: return 0xF1;
-    case MouseMode::Third: return 0x02;
-  }
-  return 0x00;
-}
-
 device::LinkResult switchMode(device::Connection& connection, const ModeSwitchInputs& inputs) {
-  device::LinkResult result;
   for (const auto& write : modeSwitchWrites(inputs)) {
     const std::uint8_t value[] = {write.value};
-    result.merge(connection.transport().WriteImageByte(write.offset, value));
+    if (auto result = connection.transport().WriteImageByte(write.offset, value); !result) return result;
+    connection.image().user[write.offset - image::kUserSection.offset] = write.value;
   }
-  connection.image().user[image::offset::kModeAndProfile - image::kUserSection.offset] =
-      modeByteAfterSwitch(inputs.mode);
-  return result;
+  return device::LinkResult::ok();
 }
 
 PageGuard pageGuard(bool linkOpen, bool offlineView, bool suppressEdits, bool modePage) {

@@ -3,6 +3,7 @@
 // office, game or third mode writes the mode bytes of the second section.
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "core/device/connection.h"
@@ -25,19 +26,40 @@ struct ByteWrite {
   friend bool operator==(const ByteWrite&, const ByteWrite&) = default;
 };
 
-// The inputs as the mouse holds them now: the button effect from byte 167,
-// the profile colour from the high nibble of byte 164 (beyond 9: the fixed
-// colour), and the layout's two switches.
-ModeSwitchInputs currentModeSwitchInputs(const image::ConfigurationImage& image, MouseMode mode,
+// The colour entry byte 164 carries in its high nibble (beyond 9: the fixed colour).
+int profileColourEntryOf(std::uint8_t modeByte);
+
+// The mode the mode byte (low nibble of 164) names; anything past 2 reads as office.
+MouseMode modeOf(const image::ConfigurationImage& image);
+
+// The profile colour the mode buttons write, kept as its own state: a switch
+// rewrites byte 164 (with the gun display on, game mode writes no colour at
+// all), so re-taking the colour from the working copy would lose it at the
+// second switch. It follows every read of the mouse and every live profile
+// re-read; between them only a switch or the user changes it.
+class ProfileColour {
+public:
+  explicit ProfileColour(device::Connection& connection);
+  int entry() const { return entry_; }
+  void choose(int entry);  // 0..9 a colour, 10 the fixed colour
+  void takeFromImage();
+
+private:
+  device::Connection& connection_;
+  int entry_ = 0;
+  std::shared_ptr<void> readToken_;
+  std::shared_ptr<void> liveToken_;
+};
+
+// The inputs for a switch: the button effect from byte 167 as the mouse
+// holds it, the colour kept above, and the layout's two switches.
+ModeSwitchInputs currentModeSwitchInputs(const image::ConfigurationImage& image, MouseMode mode, int profileColour,
                                          bool buttonEffectEnabled, bool gunDisplayEnabled);
 
 // The single-byte writes, in order: 167, 168, 169, 170, 164.
 std::vector<ByteWrite> modeSwitchWrites(const ModeSwitchInputs& inputs);
-// What the working copy of byte 164 holds afterwards.
-std::uint8_t modeByteAfterSwitch(MouseMode mode);
-
-// Sends the writes and updates the working copy. Every write is attempted;
-// the first failure is returned.
+// Sends the writes, stopping at the first that fails, and keeps in the
+// working copy exactly the bytes the mouse took.
 device::LinkResult switchMode(device::Connection& connection, const ModeSwitchInputs& inputs);
 
 // What a page button does before switching.

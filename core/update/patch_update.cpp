@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "core/common/atomic_file.h"
+#include "core/image/checksum.h"
+#include "core/image/image_layout.h"
 #include "core/image/restore.h"
 
 namespace qmtr::update {
@@ -17,6 +19,16 @@ Outcome PatchUpdate::loadFile(const std::filesystem::path& path) {
     return Outcome::failure(OutcomeKind::BadFile,
                             path.string() + " holds fewer than 16 bytes; an update file starts with "
                                             "the 16-byte patch header. Nothing was loaded.");
+  }
+  // The last 8 bytes are the controller-LED settings with their own
+  // checksum: a file without it is no update (a profile, a random file) and
+  // would program garbage into the controller.
+  const auto settings = std::span(read.bytes).subspan(kPatchBlockSize - image::kControllerLedSettings.size,
+                                                      image::kControllerLedSettings.size);
+  if (!image::checksumValid(settings)) {
+    return Outcome::failure(OutcomeKind::BadFile,
+                            path.string() + " is not an update file: its controller-LED settings fail their "
+                                            "checksum. Nothing was loaded.");
   }
   staged_.emplace();
   std::copy_n(read.bytes.begin(), kPatchBlockSize, staged_->begin());

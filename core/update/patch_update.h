@@ -20,8 +20,9 @@ public:
   // Opening the page forgets any file chosen before.
   void pageOpened();
 
-  // Reads the file's first 16 bytes. A shorter file is refused: it would
-  // program a block half made of older bytes.
+  // Reads the file's first 16 bytes. A shorter file is refused (it would
+  // program a block half made of older bytes), and so is one whose
+  // controller-LED settings (bytes 8..15) fail their checksum.
   Outcome loadFile(const std::filesystem::path& path);
   bool fileLoaded() const { return staged_.has_value(); }
   const std::optional<std::array<std::uint8_t, kPatchBlockSize>>& staged() const { return staged_; }

@@ -7,9 +7,11 @@
 #include "core/fire/game_mode.h"
 #include "core/image/image_layout.h"
 #include "core/keys/function_names.h"
+#include "core/keys/profile_switch_parameters.h"
 #include "core/macros/macro_button_links.h"
 #include "core/macros/macro_directory.h"
 #include "core/settings/dpi_values.h"
+#include "gui/language_translator.h"
 
 namespace qmtr::gui {
 
@@ -30,10 +32,26 @@ constexpr std::size_t kOffsetByte = 170;
 constexpr std::uint8_t kProfileNibble = 0x0F;
 // The slider sets the DPI of the buttons that are the AIM key; it carries their name.
 constexpr std::string_view kAimKeyNameKey = "Str260";
+constexpr std::string_view kAimKeyMissingKey = "Str105";
+constexpr std::string_view kSpecialKeysKey = "Str202";  // the key menu's category holding the AIM key
 
 QString qs(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 QColor qtColour(const shell::Rgb& rgb) { return QColor(rgb.red, rgb.green, rgb.blue); }
 std::string keyOf(const char* family, int number) { return family + std::to_string(number); }
+
+// The buttons as they sit on the mouse, named by what each does as the mouse ships.
+QString physicalButtonName(int button) {
+  switch (button) {
+    case 1: return QObject::tr("Button 1: the left button");
+    case 2: return QObject::tr("Button 2: the front side button");
+    case 3: return QObject::tr("Button 3: the DPI - button");
+    case 4: return QObject::tr("Button 4: the right button");
+    case 5: return QObject::tr("Button 5: the rear side button");
+    case 6: return QObject::tr("Button 6: the DPI + button");
+    case 7: return QObject::tr("Button 7: the wheel button");
+    default: return QObject::tr("Button %1: an extra button (a keyboard key as the mouse ships)").arg(button);
+  }
+}
 
 }  // namespace
 
@@ -62,6 +80,10 @@ KeyPage::KeyPage(PageContext& context, QWidget* parent) : PageWidget(1, parent),
   aimValue_->setObjectName(QStringLiteral("lbl_AIMDPIValue"));
   aimTitle_ = new QLabel(this);
   aimTitle_->setObjectName(QStringLiteral("lbl_AIMDPI"));
+  modeNote_ = new QLabel(this);
+  modeNote_->setObjectName(QStringLiteral("lbl_ModeNote"));
+  modeNote_->setWordWrap(true);
+  modeNote_->hide();
 
   menu_ = new KeyMenu(this);
   connect(menu_, &KeyMenu::leafChosen, this, &KeyPage::chooseLeaf);
@@ -150,6 +172,16 @@ void KeyPage::applyLanguage(const shell::LayoutSection& layout, const shell::Lan
   const auto titleAt = layout.position("AIMDPI_Title");
   aimTitle_->move(titleAt.x, titleAt.y);
 
+  QFont noteFont(fontName);
+  noteFont.setPointSize(std::max(1, sizeC - 1));
+  noteFont.setItalic(true);
+  modeNote_->setFont(noteFont);
+  modeNote_->setStyleSheet(QStringLiteral("color: %1;").arg(kAccent.name()));
+  modeNote_->setText(tr("Profile 3 has no buttons of its own: the labels here edit the Office Mode buttons."));
+  modeNote_->setGeometry(titleAt.x, 76, width() - titleAt.x - 40, 36);
+  // A label shows what a button does; the tooltip says which button it is.
+  for (int n = 1; n <= keys::kButtonsPerProfile; ++n) keyLabel(n)->setToolTip(physicalButtonName(n));
+
   // Names in the new language come from the codes, so a caption never
   // depends on which language first wrote it.
   recaption();
@@ -159,6 +191,8 @@ void KeyPage::applyLanguage(const shell::LayoutSection& layout, const shell::Lan
 
 void KeyPage::opened(const QString& family) {
   menu_->close();
+  thirdMode_ = family == QLatin1String("Fixed");
+  modeNote_->setVisible(thirdMode_);
   showProfile(family == QLatin1String("Switch") ? 2 : 1);
 }
 
@@ -220,6 +254,7 @@ void KeyPage::refreshFromImage() {
   fire::TLRefreshFireFun(image, state_, names, functions);
   fire::RefreshFireFun(image, state_, names, functions);
   state_.code.offset = image.user[kOffsetByte - image::kUserSection.offset];
+  keys::RefreshProfileSwitchParameters(image, state_.code);
   showAim(keys::RefreshAIMKey(image, state_, currentProfileOfImage(), names, functions));
   recaption();
   showOptionTicks();
@@ -259,7 +294,7 @@ void KeyPage::reportLink(const device::LinkResult& link, const QString& what) {
   if (link) return;
   const auto kind = link.error() == device::LinkError::NotOpen ? OutcomeKind::NoMouse : OutcomeKind::TransferFailed;
   context_.report(Outcome::failure(
-      kind, tr("%1 is kept here but was not written to the mouse: %2.").arg(what, qs(link.message())).toStdString()));
+      kind, tr("%1 is kept here but was not written to the mouse: %2.").arg(what, programText(link.message())).toStdString()));
 }
 
 // --- the menu ---
@@ -362,7 +397,17 @@ void KeyPage::aimReleased(int value) {
   const auto outcome =
       keys::SettingAIMKey(context_.session.connection(), state_, value, buttonNames(), functions);
   showAim(keys::aimDisplay(state_.aimStep, texts()));
-  if (!outcome.message.empty()) context_.showMessageKey(outcome.message);
+  if (outcome.message == kAimKeyMissingKey) {
+    // Say where the AIM key is given, not only that one is missing.
+    context_.report(Outcome::failure(
+        OutcomeKind::Refused,
+        (qs(texts().text(kAimKeyMissingKey)) + QLatin1String(".\n") +
+         tr("Click a button label on this page and choose \"%1\" under \"%2\"; the slider then sets its DPI.")
+             .arg(qs(texts().text(kAimKeyNameKey)), qs(texts().text(kSpecialKeysKey))))
+            .toStdString()));
+  } else if (!outcome.message.empty()) {
+    context_.showMessageKey(outcome.message);
+  }
   if (outcome.wrote) reportLink(outcome.link, tr("The AIM DPI"));
 }
 

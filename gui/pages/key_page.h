@@ -34,6 +34,7 @@ public:
   // "Main" shows profile 1, "Switch" profile 2; "Fixed" (the third mode has
   // no table of its own) shows profile 1.
   void opened(const QString& family) override;
+  QLabel* modeNote() const { return modeNote_; }
 
   int shownProfile() const { return view_.profile; }
   SkinButton* keyLabel(int button) const { return labels_.at(static_cast<std::size_t>(button - 1)); }
@@ -86,10 +87,12 @@ private:
   AimSlider* aimSlider_ = nullptr;
   QLabel* aimValue_ = nullptr;
   QLabel* aimTitle_ = nullptr;
+  QLabel* modeNote_ = nullptr;  // which buttons the third mode edits
   KeyMenu* menu_ = nullptr;
   QPointer<KeyCombinationWindow> combination_;
 
   keys::KeyPageView view_;
+  bool thirdMode_ = false;
   keys::KeyOptionState state_;
   int menuButton_ = 0;              // the button whose menu is open
   std::vector<std::size_t> macroEntries_;  // LB_Name row -> directory entry

@@ -30,6 +30,8 @@ struct PageContext {
   std::function<void(std::string_view key)> showMessageKey;
   // Covers the window while a page works; pairs of true and false.
   std::function<void(bool)> lockWindow;
+  // Asks before a write that replaces what the mouse holds; true to go on.
+  std::function<bool(const QString& question)> confirm;
 };
 
 using PageMaker = PageWidget* (*)(PageContext& context, QWidget* parent);

@@ -1,6 +1,7 @@
 #include "gui/pages/update_page.h"
 
 #include <QFileDialog>
+#include <QFileInfo>
 
 #include "gui/skin.h"
 
@@ -8,15 +9,14 @@ namespace qmtr::gui {
 
 namespace {
 PageWidget* makeUpdatePage(PageContext& context, QWidget* parent) {
-  return new UpdatePage(context.session, context.report, parent);
+  return new UpdatePage(context, parent);
 }
 const PageRegistration registration{5, makeUpdatePage};
 
 QString qs(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 }  // namespace
 
-UpdatePage::UpdatePage(app::MouseSession& session, Report report, QWidget* parent)
-    : PageWidget(5, parent), session_(session), report_(std::move(report)) {
+UpdatePage::UpdatePage(PageContext& context, QWidget* parent) : PageWidget(5, parent), context_(context) {
   picture_ = new QLabel(this);
   picture_->setObjectName(QStringLiteral("Img_Update"));
   picture_->setPixmap(Skin::picture(QStringLiteral("Update"), QSize(360, 200)));
@@ -30,6 +30,7 @@ UpdatePage::UpdatePage(app::MouseSession& session, Report report, QWidget* paren
   load_->setObjectName(QStringLiteral("Btn_LoadBIN"));
   program_ = new SkinButton(QStringLiteral("BtnS"), this);
   program_->setObjectName(QStringLiteral("Btn_Program"));
+  program_->setFocusPolicy(Qt::NoFocus);  // it replaces part of the mouse: clicked, never typed
   connect(load_, &SkinButton::clicked, this, &UpdatePage::chooseFile);
   connect(program_, &SkinButton::clicked, this, &UpdatePage::program);
 }
@@ -68,20 +69,29 @@ void UpdatePage::opened(const QString&) {
 }
 
 void UpdatePage::chooseFile() {
-  const QString path = QFileDialog::getOpenFileName(this, QString(), QString(),
-                                                    QStringLiteral("LoadFile(*.bin)"));
+  const QString path = QFileDialog::getOpenFileName(this, QString(), QString(), tr("Update file (*.bin)"));
   if (!path.isEmpty()) loadFile(path);
 }
 
 void UpdatePage::loadFile(const QString& path) {
   const auto outcome = update_.loadFile(path.toStdString());
   path_->setText(outcome.ok() ? path : QString());
-  if (!outcome.ok()) report_(outcome);
+  if (!outcome.ok()) context_.report(outcome);
 }
 
 void UpdatePage::program() {
-  if (!session_.connection().isOpen() || !update_.fileLoaded()) return;
-  report_(update_.program(session_.connection(), session_.backups()));
+  if (!context_.session.connection().isOpen()) return context_.showMessageKey("Str022");
+  if (!update_.fileLoaded()) {
+    context_.report(Outcome::failure(
+        OutcomeKind::Usage,
+        tr("Choose an update file with \"%1\" first.").arg(qs(context_.languages.languageText("Str440"))).toStdString()));
+    return;
+  }
+  const QString question = tr("Program %1 into the mouse? Its patch header and controller-LED settings are replaced "
+                              "and the mouse reconnects. A backup of the mouse's current settings is kept first.")
+                               .arg(QFileInfo(path_->text()).fileName());
+  if (!context_.confirm(question)) return;
+  context_.report(update_.program(context_.session.connection(), context_.session.backups()));
 }
 
 }  // namespace qmtr::gui

@@ -17,8 +17,7 @@ namespace qmtr::gui {
 class UpdatePage : public PageWidget {
   Q_OBJECT
 public:
-  using Report = std::function<void(const Outcome&)>;
-  UpdatePage(app::MouseSession& session, Report report, QWidget* parent);
+  UpdatePage(PageContext& context, QWidget* parent);
 
   void opened(const QString& family) override;  // `Btn_Update_0Click`, after its guards
   void applyLanguage(const shell::LayoutSection& layout, const shell::LanguageTable& texts) override;
@@ -28,8 +27,7 @@ public:
 private:
   void chooseFile();
 
-  app::MouseSession& session_;
-  Report report_;
+  PageContext& context_;
   update::PatchUpdate update_;
   QLabel* picture_;
   QLabel* pathCaption_;

@@ -1,5 +1,7 @@
 #include "gui/widgets/shared_settings.h"
 
+#include "gui/language_translator.h"
+
 #include <QLocale>
 #include <map>
 
@@ -57,9 +59,8 @@ Outcome linkOutcome(const device::LinkResult& result, const QString& what) {
   if (result) return Outcome::done();
   if (result.error() == device::LinkError::NotOpen) return Outcome::failure(OutcomeKind::NoMouse, {});
   return Outcome::failure(OutcomeKind::TransferFailed,
-                          QStringLiteral("%1 was not written to the mouse: %2.")
-                              .arg(what, QString::fromUtf8(result.message().data(),
-                                                           static_cast<qsizetype>(result.message().size())))
+                          QObject::tr("%1 was not written to the mouse: %2.")
+                              .arg(what, programText(result.message()))
                               .toStdString());
 }
 

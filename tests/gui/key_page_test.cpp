@@ -199,7 +199,10 @@ TEST_F(KeyPageTest, ClosingTheDialogKeepsTheButton) {
 TEST_F(KeyPageTest, TheAimSliderWithoutAnAimKeyAsksForOne) {
   AimSlider* slider = page->aimSlider();
   QTest::mouseClick(slider, Qt::LeftButton, {}, QPoint(slider->stopX(6), slider->height() / 2));
-  EXPECT_EQ(messages, QStringList{QStringLiteral("Please select a AIM Key")});
+  ASSERT_EQ(messages.size(), 1);
+  EXPECT_TRUE(messages[0].startsWith(QStringLiteral("Please select a AIM Key"))) << messages[0].toStdString();
+  EXPECT_TRUE(messages[0].contains(QStringLiteral("\"AIM Key\" under \"Special Keys\"")))
+      << "says where the AIM key is given: " << messages[0].toStdString();
   EXPECT_EQ(slider->value(), 0);
   EXPECT_EQ(page->aimValue()->text(), QStringLiteral("200"));
   EXPECT_TRUE(trace.empty());
@@ -210,7 +213,7 @@ TEST_F(KeyPageTest, AComboOptionTicksAndWritesTheSwitch) {
   EXPECT_TRUE(page->comboOption(2)->isTicked());
   EXPECT_FALSE(trace.empty());
   EXPECT_EQ(mouseCode(192 + 4 * 6), "01040008") << "the middle key holds the switch bit";
-  EXPECT_EQ(mouseCode(139), "07D1F000");
+  EXPECT_EQ(mouseCode(139), "07D1F018") << "with the offset of the profile switch the mouse holds";
 }
 
 // QMTR_KEY_PAGE_SHOTS=DIR saves pictures of the page with the menu open at

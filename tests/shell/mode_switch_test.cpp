@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "core/image/checksum.h"
 #include "core/shell/mode_switch.h"
 #include "core/shell/rolling_caption.h"
 #include "tests/support/sim_fixture.h"
@@ -35,20 +36,72 @@ TEST(ModeSwitch, BytesPerModeColourAndLayoutSwitches) {
   }
 }
 
-TEST(ModeSwitch, WritesOneFramePerByteAndUpdatesTheCopy) {
-  testing::SimulatedLink link(testing::validImage());
-  image::ConfigurationImage image;
-  device::ConnectionConfig config;
-  config.deviceIdTable[0] = {0x1209, 0x0001};
-  device::Connection connection(link.transport, image, config);
-  ASSERT_EQ(connection.poll().event, device::PollEvent::MouseFound);
-  link.takeTrace();
-  ASSERT_TRUE(switchMode(connection, {MouseMode::Game, 0, 10, false, false}));
-  EXPECT_EQ(link.takeTrace(), (std::vector<std::string>{
-                                  "> 40 05 00 A7 00 00 00 01", "> 40 05 00 A8 0F 00 00 01",
-                                  "> 40 05 00 A9 00 00 00 01", "> 40 05 00 AA 18 00 00 01",
-                                  "> 40 05 00 A4 F1 00 00 01"}));
-  EXPECT_EQ(image.user[0], 0xF1);
+TEST(ModeSwitch, WritesOneFramePerByteAndKeepsWhatTheMouseTook) {
+  testing::ConnectedMouse mouse;
+  ASSERT_TRUE(mouse.connect());
+  ASSERT_TRUE(switchMode(mouse.connection, {MouseMode::Game, 0, 10, false, false}));
+  EXPECT_EQ(mouse.link.takeTrace(), (std::vector<std::string>{
+                                        "> 40 05 00 A7 00 00 00 01", "> 40 05 00 A8 0F 00 00 01",
+                                        "> 40 05 00 A9 00 00 00 01", "> 40 05 00 AA 18 00 00 01",
+                                        "> 40 05 00 A4 F1 00 00 01"}));
+  EXPECT_EQ(mouse.image.user[0], 0xF1);
+  EXPECT_EQ(mouse.image.user[170 - 164], 24);
+}
+
+TEST(ModeSwitch, StopsAtTheFirstByteTheMouseDidNotTake) {
+  testing::ConnectedMouse mouse;
+  ASSERT_TRUE(mouse.connect());
+  const auto before = mouse.image.user;
+  mouse.link.mouse->unplug();
+  EXPECT_FALSE(switchMode(mouse.connection, {MouseMode::Game, 0, 3, false, false}));
+  EXPECT_LE(mouse.link.takeTrace().size(), 1u);
+  EXPECT_EQ(mouse.image.user, before) << "the copy keeps what the mouse holds";
+}
+
+// Each switch writes the colour the mouse held before the first one, whatever
+// the switches in between wrote to byte 164 (0xF1, or no colour at all with
+// the gun display).
+TEST(ModeSwitch, TheProfileColourSurvivesEverySwitch) {
+  struct Case {
+    std::uint8_t held;  // byte 164 as read
+    bool gunDisplay;
+    std::vector<std::pair<MouseMode, std::string>> switches;  // and the frame writing 164
+  };
+  using M = MouseMode;
+  const Case cases[] = {
+      {0x30, false, {{M::Game, "> 40 05 00 A4 31 00 00 01"}, {M::Office, "> 40 05 00 A4 30 00 00 01"},
+                     {M::Third, "> 40 05 00 A4 32 00 00 01"}, {M::Game, "> 40 05 00 A4 31 00 00 01"}}},
+      {0x50, true, {{M::Game, "> 40 05 00 A4 01 00 00 01"}, {M::Office, "> 40 05 00 A4 50 00 00 01"}}},
+      {0xF0, false, {{M::Game, "> 40 05 00 A4 F1 00 00 01"}, {M::Office, "> 40 05 00 A4 00 00 00 01"},
+                     {M::Third, "> 40 05 00 A4 F2 00 00 01"}}},
+  };
+  for (const auto& c : cases) {
+    auto bytes = testing::validImage();
+    bytes[164] = c.held;
+    image::storeChecksum(std::span(bytes).subspan(164, 28));
+    testing::ConnectedMouse mouse(bytes);
+    ASSERT_TRUE(mouse.connect());
+    ASSERT_EQ(mouse.image.user[0], c.held);
+    ProfileColour colour(mouse.connection);
+    for (const auto& [mode, frame] : c.switches) {
+      ASSERT_TRUE(switchMode(mouse.connection,
+                             currentModeSwitchInputs(mouse.image, mode, colour.entry(), false, c.gunDisplay)));
+      const auto trace = mouse.link.takeTrace();
+      ASSERT_FALSE(trace.empty());
+      EXPECT_EQ(trace.back(), frame) << std::hex << int(c.held);
+    }
+  }
+}
+
+TEST(ModeSwitch, TheModeByteNamesTheMode) {
+  const std::pair<std::uint8_t, MouseMode> cases[] = {
+      {0x00, MouseMode::Office}, {0x31, MouseMode::Game}, {0xF1, MouseMode::Game},
+      {0x42, MouseMode::Third},  {0x07, MouseMode::Office}};
+  for (const auto& [byte, mode] : cases) {
+    image::ConfigurationImage image;
+    image.user[0] = byte;
+    EXPECT_EQ(modeOf(image), mode) << int(byte);
+  }
 }
 
 TEST(PageGuards, NoMouseOfflineAndBusy) {

@@ -1,0 +1,65 @@
+// The program's own run-time texts: every one in all three languages with the
+// same markers, and messages found by their English wording, whole or with
+// names, numbers and paths in them.
+#include <gtest/gtest.h>
+
+#include "core/shell/program_texts.h"
+
+namespace qmtr::shell {
+namespace {
+
+const Languages& shipped() {
+  static const Languages languages = [] {
+    auto load = Languages::loadBuiltIn();
+    if (!load.languages) {
+      ADD_FAILURE() << "lang" << load.failedLanguage << ": " << describe(load.error);
+      return Languages({});
+    }
+    return std::move(*load.languages);
+  }();
+  return languages;
+}
+
+TEST(ProgramTexts, EveryKeyIsInEveryLanguageWithTheSameMarkers) {
+  const auto keys = programTextKeys(shipped().table(1));
+  ASSERT_FALSE(keys.empty());
+  for (const auto& key : keys) {
+    const auto english = shipped().table(1).text(key);
+    for (int n = 2; n <= kLanguageCount; ++n) {
+      const auto text = shipped().table(n).text(key);
+      EXPECT_NE(text, "") << "lang" << n << " " << key;
+      EXPECT_NE(text, english) << "lang" << n << " " << key << " is not translated";
+      EXPECT_EQ(placeholdersOf(text), placeholdersOf(english)) << "lang" << n << " " << key;
+    }
+    for (int n = 2; n <= kLanguageCount; ++n) {
+      EXPECT_EQ(programTextKeys(shipped().table(n)), keys) << "lang" << n << " has keys lang1 lacks";
+    }
+  }
+}
+
+TEST(ProgramTexts, MessagesAreFoundByTheirEnglishWording) {
+  const ProgramTexts texts(shipped());
+  struct Case {
+    std::string english;
+    int language;
+    std::optional<std::string> expected;
+  };
+  const Case cases[] = {
+      {"No mouse", 2, "Мышь не подключена"},
+      {"No mouse", 1, "No mouse"},
+      {"Connected: 1209:0001", 3, "已连接：1209:0001"},
+      // The name inside is a text of its own, translated too.
+      {"Default 2 was written; the mouse reconnects. The mouse's previous settings are saved in /tmp/b.bin", 2,
+       "Настройки по умолчанию 2: записано; мышь переподключается. Прежние настройки мыши сохранены в /tmp/b.bin"},
+      {"The mode was not written to the mouse: the mouse did not answer", 3, "模式未写入鼠标：鼠标没有响应"},
+      // Markers may change order in a translation.
+      {"Click a button label on this page and choose \"AIM\" under \"Special\"; the slider then sets its DPI.", 3,
+       "请在本页点击一个按键标签，在“Special”下选择“AIM”；之后滑块即可设置它的 DPI。"},
+      {"A message nobody has translated yet", 2, std::nullopt},
+      {"Connected: ", 2, std::nullopt},
+  };
+  for (const auto& c : cases) EXPECT_EQ(texts.translate(c.english, c.language), c.expected) << c.english;
+}
+
+}  // namespace
+}  // namespace qmtr::shell
