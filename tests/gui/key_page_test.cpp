@@ -131,6 +131,42 @@ TEST_F(KeyPageTest, DpiPlusOnButton4SendsTheTablesAndRecaptionsTheLabel) {
   EXPECT_EQ(mouseCode(204), "09010000");
 }
 
+// Keys inside an open menu stay in it: Return chooses the highlighted row and
+// nothing else, Esc closes the menu, and no key ever reaches a command behind.
+TEST_F(KeyPageTest, TheKeyboardMovesInTheMenuAndReturnChoosesOnlyTheHighlightedRow) {
+  clickLabel(4);
+  QWidget* menu = page->menu()->panel(keys::MenuPanel::Main);
+  ASSERT_NE(menu, nullptr);
+  QTest::keyClick(menu, Qt::Key_Return);
+  QTest::keyClick(menu, Qt::Key_Space);
+  EXPECT_TRUE(page->menu()->isOpen()) << "nothing highlighted: nothing chosen";
+  QTest::keyClick(menu, Qt::Key_Escape);
+  EXPECT_FALSE(page->menu()->isOpen());
+  EXPECT_TRUE(trace.empty());
+
+  clickLabel(4);
+  menu = page->menu()->panel(keys::MenuPanel::Main);
+  QTest::keyClick(menu, Qt::Key_Down);
+  EXPECT_TRUE(row("Key_Standard")->hovered());
+  QTest::keyClick(menu, Qt::Key_Right);
+  EXPECT_TRUE(panelShown(keys::MenuPanel::MseKey));
+  EXPECT_TRUE(row("Key_Left")->hovered());
+  QTest::keyClick(menu, Qt::Key_Down);
+  EXPECT_TRUE(row("Key_Right")->hovered());
+  EXPECT_FALSE(row("Key_Left")->hovered());
+  QTest::keyClick(menu, Qt::Key_Left);
+  EXPECT_TRUE(row("Key_Standard")->hovered());
+  QTest::keyClick(menu, Qt::Key_Right);
+  QTest::keyClick(menu, Qt::Key_Down);
+  QTest::keyClick(menu, Qt::Key_Down);
+  ASSERT_TRUE(row("Key_Middle")->hovered());
+  QTest::keyClick(menu, Qt::Key_Return);
+  EXPECT_FALSE(page->menu()->isOpen());
+  EXPECT_EQ(mouseCode(204), "01040000");
+  EXPECT_EQ(std::ranges::count(trace, std::string("> 40 07 00 C0 00 62 00 00")), 1) << "the tables, nothing else";
+  EXPECT_EQ(std::ranges::count_if(trace, [](const auto& line) { return line.starts_with("> 40 07 00 00"); }), 0);
+}
+
 TEST_F(KeyPageTest, TheLastLeftKeyOfProfile1StaysWithAMessage) {
   clickLabel(1);
   hover("Key_Standard");

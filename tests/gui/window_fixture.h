@@ -1,7 +1,7 @@
 #pragma once
 // The main window on a simulated mouse, as the window tests drive it: every
 // frame the session sends goes to `trace`, and every message box's text to
-// `messages` instead of a dialog.
+// `messages` instead of a dialog; questions are answered with `answer`.
 
 #include <gtest/gtest.h>
 
@@ -31,6 +31,10 @@ protected:
     auto languages = shell::Languages::loadBuiltIn();
     ASSERT_TRUE(languages.languages);
     MessageDialog::testHook() = [this](const QString& text) { messages << text; };
+    MessageDialog::confirmHook() = [this](const QString& text) {
+      questions << text;
+      return answerYes;
+    };
     window = std::make_unique<MainWindow>(session, std::move(*languages.languages));
     session.transport().setTrace(device::FrameTrace::collecting(trace));
     window->show();
@@ -46,6 +50,7 @@ protected:
   void closeWindow() {
     window.reset();
     MessageDialog::testHook() = nullptr;
+    MessageDialog::confirmHook() = nullptr;
   }
   void TearDown() override {
     closeWindow();
@@ -56,6 +61,8 @@ protected:
   std::unique_ptr<MainWindow> window;
   std::vector<std::string> trace;
   QStringList messages;
+  QStringList questions;  // every question asked before a write
+  bool answerYes = true;  // what the user says to them
 };
 
 }  // namespace qmtr::gui

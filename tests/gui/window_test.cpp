@@ -6,6 +6,7 @@
 #include <QTest>
 #include <fstream>
 
+#include "core/image/checksum.h"
 #include "gui/pages/update_page.h"
 #include "tests/gui/window_fixture.h"
 
@@ -104,7 +105,9 @@ TEST_F(Window, UpdatePageProgramsAChosenFile) {
   click(QStringLiteral("Update"));
   ASSERT_EQ(window->currentPage(), 5);
   const auto path = session.dataFolder() / "update.bin";
-  { std::ofstream(path, std::ios::binary) << std::string(16, '\x11'); }
+  std::string block(16, '\x11');
+  image::storeChecksum(std::span(reinterpret_cast<std::uint8_t*>(block.data()), 16).subspan(8, 8));
+  { std::ofstream(path, std::ios::binary) << block; }
   window->updatePage()->loadFile(QString::fromStdString(path.string()));
   trace.clear();
   window->updatePage()->program();

@@ -1,0 +1,259 @@
+// What a user can trust the window with: no key press writes the mouse
+// unasked, every whole-image write asks first, the mouse's state is always in
+// view, mode switches keep the mouse's colour, and run-time texts follow the
+// chosen language.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QTest>
+#include <fstream>
+
+#include "core/image/checksum.h"
+#include "core/shell/mode_switch.h"
+#include "gui/pages/key_page.h"
+#include "gui/pages/update_page.h"
+#include "tests/gui/window_fixture.h"
+
+namespace qmtr::gui {
+namespace {
+
+class WindowSafety : public WindowFixture {
+protected:
+  void SetUp() override {
+    ASSERT_NO_FATAL_FAILURE(openWindow(
+        (std::filesystem::temp_directory_path() / ("qmtr-safety-" + std::to_string(::getpid()))).string()));
+  }
+  void click(const QString& family) {
+    SkinButton* button = window->commandButton(family);
+    ASSERT_NE(button, nullptr) << family.toStdString();
+    QTest::mouseClick(button, Qt::LeftButton);
+  }
+  // Where a key typed now would go.
+  QWidget* keyboard() const {
+    QWidget* focused = QApplication::focusWidget();
+    return focused != nullptr ? focused : window.get();
+  }
+  bool wroteWholeImage() const {
+    return std::ranges::any_of(trace, [](const auto& line) { return line.starts_with("> 40 07 00 00 08 00"); });
+  }
+  // The mouse holds `bytes` (checksums kept) and the window has read it.
+  void mouseHolds(std::vector<std::uint8_t> bytes) {
+    image::storeChecksum(std::span(bytes).subspan(164, 28));
+    session.simulatedMouse()->setImage(bytes);
+    ASSERT_NO_FATAL_FAILURE(connectMouse());
+  }
+};
+
+TEST_F(WindowSafety, SpaceAndReturnAfterAClickWriteNothing) {
+  ASSERT_NO_FATAL_FAILURE(connectMouse());
+  // An active window hands the keyboard to some widget of its own choice.
+  window->activateWindow();
+  QApplication::setActiveWindow(window.get());
+  trace.clear();
+  for (const auto key : {Qt::Key_Space, Qt::Key_Return}) QTest::keyClick(keyboard(), key);
+  EXPECT_TRUE(trace.empty() && questions.isEmpty()) << "at the start";
+  for (const auto* family : {"Adv", "Breath", "Update", "Main", "Lang2", "Lang1"}) {
+    click(QString::fromLatin1(family));
+    trace.clear();
+    for (const auto key : {Qt::Key_Space, Qt::Key_Return, Qt::Key_Enter}) QTest::keyClick(keyboard(), key);
+    EXPECT_TRUE(trace.empty()) << "after " << family << ": " << (trace.empty() ? "" : trace.front());
+    EXPECT_TRUE(questions.isEmpty()) << family;
+  }
+}
+
+TEST_F(WindowSafety, TabReachesTheCommandsButNeverAWholeImageWrite) {
+  ASSERT_NO_FATAL_FAILURE(connectMouse());
+  window->activateWindow();
+  QApplication::setActiveWindow(window.get());
+  window->setFocus();
+  QStringList reached;
+  for (int i = 0; i < 40; ++i) {
+    QTest::keyClick(keyboard(), Qt::Key_Tab);
+    if (QWidget* focused = QApplication::focusWidget()) reached << focused->objectName();
+  }
+  EXPECT_TRUE(reached.contains(QStringLiteral("Btn_Adv_1"))) << reached.join(QLatin1Char(' ')).toStdString();
+  for (const auto& name : reached) {
+    EXPECT_FALSE(name.startsWith(QLatin1String("Btn_Confirm")) || name == QLatin1String("Btn_Load_1") ||
+                 name == QLatin1String("Btn_Program"))
+        << name.toStdString();
+  }
+  EXPECT_FALSE(wroteWholeImage());
+}
+
+// Every whole-image write names what it replaces and that a backup is kept;
+// "no" writes nothing, "yes" writes.
+TEST_F(WindowSafety, WholeImageWritesAskFirst) {
+  ASSERT_NO_FATAL_FAILURE(connectMouse());
+  const auto profile = session.dataFolder() / "saved.bin";
+  window->saveProfileTo(QString::fromStdString(profile.string()));
+  auto update = std::vector<char>(16, '\x21');
+  image::storeChecksum(std::span(reinterpret_cast<std::uint8_t*>(update.data()), 16).subspan(8, 8));
+  const auto updateFile = session.dataFolder() / "update.bin";
+  std::ofstream(updateFile, std::ios::binary).write(update.data(), 16);
+
+  struct Case {
+    const char* what;
+    std::function<void()> act;
+    QString named;
+    std::string frame;  // the write it leads to
+  };
+  const Case cases[] = {
+      {"Default", [&] { click(QStringLiteral("Confirm1")); }, QStringLiteral("\"Default\""), "> 40 07 00 00 08 00 00 00"},
+      {"Load", [&] { window->askLoadProfile(QString::fromStdString(profile.string())); }, QStringLiteral("saved.bin"),
+       "> 40 07 00 00 08 00 00 00"},
+      {"Program",
+       [&] {
+         click(QStringLiteral("Update"));
+         window->updatePage()->loadFile(QString::fromStdString(updateFile.string()));
+         window->updatePage()->program();
+       },
+       QStringLiteral("update.bin"), "> 40 07 03 F0 00 10 00 00"},
+  };
+  for (const bool yes : {false, true}) {
+    for (const auto& c : cases) {
+      answerYes = yes;
+      questions.clear();
+      messages.clear();
+      trace.clear();
+      c.act();
+      ASSERT_EQ(questions.size(), 1) << c.what;
+      EXPECT_TRUE(questions[0].contains(c.named)) << questions[0].toStdString();
+      EXPECT_TRUE(questions[0].contains(QStringLiteral("backup"))) << questions[0].toStdString();
+      EXPECT_EQ(std::ranges::count(trace, c.frame), yes ? 1 : 0) << c.what << (yes ? " yes" : " no");
+      window->pollDevice();  // read again after the reconnect
+    }
+  }
+}
+
+TEST_F(WindowSafety, ProgramWithoutAFileSaysSo) {
+  ASSERT_NO_FATAL_FAILURE(connectMouse());
+  click(QStringLiteral("Update"));
+  trace.clear();
+  window->updatePage()->program();
+  ASSERT_EQ(messages.size(), 1);
+  EXPECT_TRUE(messages[0].contains(QStringLiteral("Load BIN"))) << messages[0].toStdString();
+  EXPECT_TRUE(questions.isEmpty());
+  EXPECT_TRUE(trace.empty());
+}
+
+TEST_F(WindowSafety, TheTitleAreaSaysNoMouseReadingAndConnected) {
+  using State = MainWindow::LinkState;
+  EXPECT_EQ(window->linkState(), State::NoMouse);
+  EXPECT_TRUE(window->veil()->isVisible()) << "the built-in defaults are not shown as the mouse's";
+  EXPECT_FALSE(window->page(1)->isEnabled());
+  EXPECT_TRUE(window->connectionLabel()->text().contains(QStringLiteral("No mouse")));
+
+  // What the window says while the first read runs.
+  std::vector<std::pair<State, bool>> duringRead;
+  auto token = session.connection().longOperation().subscribe([&](bool started) {
+    if (started) duringRead.emplace_back(window->linkState(), window->veil()->isVisible());
+  });
+  ASSERT_NO_FATAL_FAILURE(connectMouse());
+  ASSERT_FALSE(duringRead.empty());
+  EXPECT_EQ(duringRead.front(), std::make_pair(State::Reading, true));
+  EXPECT_EQ(window->linkState(), State::Connected);
+  EXPECT_FALSE(window->veil()->isVisible());
+  EXPECT_TRUE(window->page(1)->isEnabled());
+  EXPECT_TRUE(window->connectionLabel()->text().contains(QStringLiteral("1209:0001")))
+      << window->connectionLabel()->text().toStdString();
+
+  session.simulatedMouse()->unplug();
+  window->pollDevice();
+  EXPECT_EQ(window->linkState(), State::NoMouse);
+  EXPECT_TRUE(window->veil()->isVisible());
+  EXPECT_FALSE(window->page(1)->isEnabled());
+}
+
+TEST_F(WindowSafety, AFailedEditFindsTheMouseGoneAtOnce) {
+  ASSERT_NO_FATAL_FAILURE(connectMouse());
+  session.simulatedMouse()->unplug();
+  click(QStringLiteral("Switch"));
+  EXPECT_EQ(window->linkState(), MainWindow::LinkState::NoMouse);
+  EXPECT_TRUE(window->veil()->isVisible());
+}
+
+// The highlighted mode is the mode whose buttons the key page shows, from
+// the mode byte the mouse holds.
+TEST_F(WindowSafety, TheModeHighlightMatchesTheButtonsShown) {
+  struct Case {
+    std::uint8_t modeByte;
+    QString family;
+    int profileShown;
+  };
+  const Case cases[] = {{0x30, QStringLiteral("Main"), 1}, {0x31, QStringLiteral("Switch"), 2},
+                        {0x32, QStringLiteral("Fixed"), 1}};
+  auto* keyPage = qobject_cast<KeyPage*>(window->page(1));
+  ASSERT_NE(keyPage, nullptr);
+  for (const auto& c : cases) {
+    auto bytes = session.simulatedMouse()->image();
+    bytes[164] = c.modeByte;
+    session.simulatedMouse()->unplug();
+    window->pollDevice();
+    session.simulatedMouse()->plugIn();
+    ASSERT_NO_FATAL_FAILURE(mouseHolds(std::vector<std::uint8_t>(bytes.begin(), bytes.end())));
+    EXPECT_EQ(window->pageFamily(), c.family);
+    EXPECT_TRUE(window->commandButton(c.family)->isSelected());
+    EXPECT_EQ(keyPage->shownProfile(), c.profileShown);
+    EXPECT_EQ(keyPage->modeNote()->isVisible(), c.family == QLatin1String("Fixed"));
+    // Unplugged: the highlight still names the buttons shown.
+    session.simulatedMouse()->unplug();
+    window->pollDevice();
+    EXPECT_EQ(keyPage->shownProfile(), window->pageFamily() == QLatin1String("Switch") ? 2 : 1);
+    session.simulatedMouse()->plugIn();
+  }
+}
+
+// Each mode button writes the colour the mouse held, not the byte the
+// previous switch left in the working copy.
+TEST_F(WindowSafety, ModeSwitchesKeepTheProfileColour) {
+  auto bytes = session.simulatedMouse()->image();
+  bytes[164] = 0x30;
+  ASSERT_NO_FATAL_FAILURE(mouseHolds(std::vector<std::uint8_t>(bytes.begin(), bytes.end())));
+  const std::pair<QString, std::string> switches[] = {
+      {QStringLiteral("Switch"), "> 40 05 00 A4 31 00 00 01"},
+      {QStringLiteral("Main"), "> 40 05 00 A4 30 00 00 01"},
+      {QStringLiteral("Switch"), "> 40 05 00 A4 31 00 00 01"},
+      {QStringLiteral("Fixed"), "> 40 05 00 A4 32 00 00 01"},
+  };
+  for (const auto& [family, frame] : switches) {
+    trace.clear();
+    click(family);
+    ASSERT_FALSE(trace.empty());
+    EXPECT_EQ(trace.back(), frame) << family.toStdString();
+  }
+  EXPECT_EQ(session.simulatedMouse()->image()[164], 0x32);
+}
+
+TEST_F(WindowSafety, RunTimeTextsFollowTheChosenLanguage) {
+  ASSERT_NO_FATAL_FAILURE(connectMouse());
+  const std::pair<int, QString> cases[] = {{2, QStringLiteral("Подключена: 1209:0001")},
+                                           {3, QStringLiteral("已连接：1209:0001")},
+                                           {1, QStringLiteral("Connected: 1209:0001")}};
+  for (const auto& [language, connected] : cases) {
+    click(QStringLiteral("Lang%1").arg(language));
+    EXPECT_TRUE(window->connectionLabel()->text().endsWith(connected))
+        << window->connectionLabel()->text().toStdString();
+  }
+  click(QStringLiteral("Lang2"));
+  click(QStringLiteral("Update"));
+  messages.clear();
+  window->updatePage()->program();
+  ASSERT_EQ(messages.size(), 1);
+  EXPECT_TRUE(messages[0].startsWith(QStringLiteral("Сначала выберите файл обновления"))) << messages[0].toStdString();
+}
+
+TEST_F(WindowSafety, TheWindowStaysOnTheScreen) {
+  const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+  const QRect frame = window->frameGeometry();
+  EXPECT_GE(frame.top(), screen.top());
+  if (frame.width() <= screen.width()) {
+    EXPECT_TRUE(screen.contains(frame.topLeft()));
+    EXPECT_LE(frame.right(), screen.right());
+  }
+  const SkinButton* exit = window->commandButton(QStringLiteral("Exit"));
+  ASSERT_NE(exit, nullptr);
+  EXPECT_TRUE(screen.contains(exit->mapToGlobal(exit->rect().center()))) << "the exit button is always reachable";
+}
+
+}  // namespace
+}  // namespace qmtr::gui
