@@ -90,4 +90,48 @@ TEST_F(Qmtrctl, SaveLoadAndDefaultsRoundTrip) {
   EXPECT_EQ(nlohmann::json::parse(backups.out).size(), 2u) << "one backup per whole-image write";
 }
 
+// What only the window could do before, from a script, with the same rules:
+// the mouse's colour survives mode switches, a re-chosen profile switch keeps
+// its parameters, and an update file must be one.
+TEST_F(Qmtrctl, ModeUpdateAndProfileSwitchesKeepWhatTheMouseHolds) {
+  const auto lastFrame = [&] {
+    std::ifstream trace(path("trace.txt"));
+    std::string last, line;
+    while (std::getline(trace, line)) last = line;
+    return last;
+  };
+  ASSERT_EQ(run(state() + "raw write-bytes 164 30").status, 0) << stderrText();
+  const std::pair<std::string, std::string> switches[] = {
+      {"game", "> 40 05 00 A4 31 00 00 01"}, {"office", "> 40 05 00 A4 30 00 00 01"},
+      {"game", "> 40 05 00 A4 31 00 00 01"}, {"third", "> 40 05 00 A4 32 00 00 01"}};
+  for (const auto& [mode, frame] : switches) {
+    ASSERT_EQ(run(state() + "--trace " + path("trace.txt") + " mode " + mode).status, 0) << stderrText();
+    EXPECT_EQ(lastFrame(), frame) << mode;
+  }
+  EXPECT_EQ(run(state() + "mode sideways").status, 2);
+
+  const auto slot = run(state() + "combo set 3 Profile2");
+  ASSERT_EQ(slot.status, 0) << stderrText();
+  EXPECT_NE(slot.out.find("0781F018"), std::string::npos) << slot.out;
+
+  ASSERT_EQ(run(state() + "save " + path("X.BIN")).status, 0) << stderrText();
+  EXPECT_TRUE(fs::exists(path("X.BIN")));
+  EXPECT_FALSE(fs::exists(path("X.BIN.bin")));
+
+  std::string random(100, '\0');
+  for (std::size_t i = 0; i < random.size(); ++i) random[i] = static_cast<char>(i * 37 + 11);
+  std::ofstream(path("random.bin"), std::ios::binary) << random;
+  EXPECT_EQ(run(state() + "update " + path("random.bin")).status, 5);
+  EXPECT_NE(stderrText().find("not an update file"), std::string::npos) << stderrText();
+  std::string block(16, '\x21');
+  unsigned sum = 0;
+  for (std::size_t i = 8; i < 15; ++i) sum += static_cast<unsigned char>(block[i]);
+  block[15] = static_cast<char>((sum & 0xFF) ^ 0x5A);
+  std::ofstream(path("update.bin"), std::ios::binary) << block;
+  EXPECT_EQ(run(state() + "update " + path("update.bin")).status, 0) << stderrText();
+  const auto read = run(state() + "--json raw read 1008 16");
+  ASSERT_EQ(read.status, 0);
+  EXPECT_EQ(nlohmann::json::parse(read.out)["bytes"].get<std::string>().substr(0, 5), "21 21");
+}
+
 }  // namespace
