@@ -14,6 +14,8 @@ constexpr double kDegreesPerSecond = 300.0;
 // A transfer shows the window before every piece; once no piece has come for
 // this long, the transfer is over.
 constexpr int kIdleHideMs = 120;
+const QColor kPanel(15, 23, 42);         // the skin's card colour
+const QColor kPanelBorder(56, 189, 248, 110);
 }  // namespace
 
 BusyWindow::BusyWindow(QWidget* mainWindow)
@@ -21,7 +23,9 @@ BusyWindow::BusyWindow(QWidget* mainWindow)
                            Qt::WindowDoesNotAcceptFocus),
       mainWindow_(mainWindow) {
   setObjectName(QStringLiteral("TFormLoadingUI"));
-  setAttribute(Qt::WA_TranslucentBackground);
+  // An opaque panel: without a compositor a translucent window is a black
+  // square, so the panel paints every pixel itself.
+  setAttribute(Qt::WA_OpaquePaintEvent);
   setAttribute(Qt::WA_ShowWithoutActivating);
   setFixedSize(kBusySize);
   clock_.start();
@@ -70,6 +74,9 @@ void BusyWindow::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.setRenderHint(QPainter::Antialiasing);
   painter.setRenderHint(QPainter::SmoothPixmapTransform);
+  painter.fillRect(rect(), kPanel);
+  painter.setPen(QPen(kPanelBorder, 1));
+  painter.drawRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
   const QPixmap spinner = Skin::picture(QStringLiteral("Busy"), kSpinnerSize);
   painter.translate(width() / 2.0, height() / 2.0);
   painter.rotate(static_cast<double>(clock_.elapsed()) / 1000.0 * kDegreesPerSecond);

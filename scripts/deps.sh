@@ -12,7 +12,9 @@ QMTR_PACKAGES=(
 
 QMTR_GUI_PACKAGES=(
   qt6-base-dev qt6-svg-dev libgl-dev       # the desktop program
+  qt6-translations-l10n                    # Qt's own dialogs (files, colours) in Russian and Chinese
   xvfb xauth fonts-crosextra-carlito fonts-liberation  # window tests and screenshots
+  fonts-wqy-microhei                       # the Chinese texts where no CJK font is installed
 )
 
 qmtr_missing_packages() {

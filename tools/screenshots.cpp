@@ -50,7 +50,7 @@ int main(int argc, char** argv) {
   QStringList messages;
   qmtr::gui::MessageDialog::testHook() = [&](const QString& text) { messages << text; };
 
-  const QStringList pages = {QStringLiteral("Main"), QStringLiteral("Switch"), QStringLiteral("Adv"),
+  const QStringList pages = {QStringLiteral("Main"), QStringLiteral("Switch"), QStringLiteral("Fixed"), QStringLiteral("Adv"),
                              QStringLiteral("Breath"), QStringLiteral("Macro"), QStringLiteral("Update")};
   // Offline first: the mouse is there but not yet read.
   session.simulatedMouse()->unplug();
@@ -66,6 +66,22 @@ int main(int argc, char** argv) {
       window.pageButtonClicked(page);
       ok &= save(window, folder, QStringLiteral("L%1-%2").arg(language).arg(page));
     }
+  }
+  // The question before a whole-image write, in each language.
+  for (int language = 1; language <= 3; ++language) {
+    window.loadLanguage(language);
+    qmtr::gui::DialogCaptions captions;
+    captions.fontName = window.font().family();
+    captions.ok = window.languageText("Str420");
+    captions.cancel = window.languageText("Str422");
+    const QString question =
+        QCoreApplication::translate("qmtr::gui::MainWindow",
+                                    "Load the profile %1? Every setting of the mouse is replaced by the file's. A "
+                                    "backup of the mouse's current settings is kept first.")
+            .arg(QStringLiteral("a-rather-long-profile-name-for-the-dialog.bin"));
+    qmtr::gui::MessageDialog ask(question, captions, true, &window);
+    ask.show();
+    ok &= save(ask, folder, QStringLiteral("L%1-question").arg(language));
   }
   window.loadLanguage(1);
   window.busyWindow()->showBusy();

@@ -110,7 +110,13 @@ LibraryChange DeletePcMacro(PcMacroStore& store, std::size_t record) {
 LibraryChange ImportOneMacro(PcMacroStore& store, const std::filesystem::path& file) {
   auto& library = store.library();
   const auto free = library.firstFreeRecord();
-  if (!free) return {MacroResult::quiet("The library already holds 100 macros."), std::nullopt};
+  // An import takes a library of at most 98 macros: the last place is kept
+  // for a macro made here, never filled from a file.
+  if (!free || *free >= kImportOneLimit) {
+    return {MacroResult::quiet("Import One takes a library of fewer than 99 macros; this one holds " +
+                               std::to_string(free.value_or(kLibraryRecordCount)) + "."),
+            std::nullopt};
+  }
   auto read = readExactly(file, kMacroFileSize, "a macro file");
   if (!read.result.ok()) return {std::move(read.result), std::nullopt};
   const auto imported = MacroRecord::fromBytes(std::span(read.bytes).first<kLibraryRecordSize>());

@@ -45,6 +45,9 @@ MacroResult RenamePcMacro(PcMacroStore& store, std::size_t record, std::string_v
 // `Btn_DelPCMacroClick`: later records move down, the last is emptied.
 LibraryChange DeletePcMacro(PcMacroStore& store, std::size_t record);
 
+// Import One works only while the library holds fewer macros than this.
+inline constexpr std::size_t kImportOneLimit = 99;
+
 // `Btn_ImportOneClick`: a 272-byte macro file as the first free record.
 LibraryChange ImportOneMacro(PcMacroStore& store, const std::filesystem::path& file);
 // `Btn_ImportClick`: a 27200-byte file replaces the whole library.

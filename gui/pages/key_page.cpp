@@ -178,7 +178,9 @@ void KeyPage::applyLanguage(const shell::LayoutSection& layout, const shell::Lan
   modeNote_->setFont(noteFont);
   modeNote_->setStyleSheet(QStringLiteral("color: %1;").arg(kAccent.name()));
   modeNote_->setText(tr("Profile 3 has no buttons of its own: the labels here edit the Office Mode buttons."));
-  modeNote_->setGeometry(titleAt.x, 76, width() - titleAt.x - 40, 36);
+  // In the title band, beside the window's own title: it says what the whole page edits.
+  modeNote_->setGeometry(232, 12, 340, 46);
+  modeNote_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   // A label shows what a button does; the tooltip says which button it is.
   for (int n = 1; n <= keys::kButtonsPerProfile; ++n) keyLabel(n)->setToolTip(physicalButtonName(n));
 

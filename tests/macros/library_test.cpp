@@ -151,15 +151,20 @@ TEST(LibraryOperations, NamesAreUniqueAndRecordsStayTogether) {
   EXPECT_EQ(reread.library(), l.library());
 }
 
-TEST(LibraryOperations, TheLibraryHoldsAHundredMacros) {
+TEST(LibraryOperations, TheLibraryHoldsAHundredMacrosButImportsOnlyUpTo99) {
   Library l;
-  for (int i = 0; i < 99; ++i) l.add("M" + std::to_string(i));
+  for (int i = 0; i < 98; ++i) l.add("M" + std::to_string(i));
   const auto file = l.folder / "one.bin";
   MacroRecord imported;
   imported.name = *MacroNameStrToUnicode("Extra");
   writeBytes(file, [&] { const auto b = imported.bytes(); return std::vector<std::uint8_t>(b.begin(), b.end()); }());
-  // The last free record takes an import as it takes a new name.
-  EXPECT_EQ(ImportOneMacro(l.store, file).selected, 99u);
+  EXPECT_EQ(ImportOneMacro(l.store, file).selected, 98u);
+  // At 99 an import is refused, quietly in the window; a new name still fits.
+  const auto refused = ImportOneMacro(l.store, file);
+  EXPECT_TRUE(refused.result.quietInWindow);
+  EXPECT_FALSE(refused.selected);
+  EXPECT_FALSE(l.library().full());
+  EXPECT_EQ(NewPcMacro(l.store, "Last").selected, 99u);
   EXPECT_TRUE(l.library().full());
   EXPECT_TRUE(NewPcMacro(l.store, "More").result.quietInWindow);
   EXPECT_TRUE(ImportOneMacro(l.store, file).result.quietInWindow);
