@@ -7,7 +7,7 @@
 namespace qmtr::gui {
 
 namespace {
-const QColor kDim(2, 6, 23, 215);
+const QColor kDim(2, 6, 23, 232);
 const QColor kPanel(15, 23, 42);
 const QColor kBorder(56, 189, 248);
 const QColor kTitle(226, 232, 240);

@@ -506,6 +506,10 @@ void MainWindow::showNotice(const QString& text, bool error) {
                              "border-radius: 6px; padding: 4px 10px;")
             : QStringLiteral("background: rgba(15, 23, 42, 235); color: #e2e8f0; border: 1px solid #38bdf8; "
                              "border-radius: 6px; padding: 4px 10px;"));
+  // As tall as its text: a backup path must never be cut off.
+  const int noticeWidth = width() - 240;
+  const int noticeHeight = std::max(36, notice_->heightForWidth(noticeWidth) + 4);
+  notice_->setGeometry(200, height() - 22 - noticeHeight, noticeWidth, noticeHeight);
   notice_->show();
   notice_->raise();
   noticeTimer_.start(kNoticeMs);

@@ -195,6 +195,17 @@ TEST_F(KeyPageTest, AMacroFromTheListPlaysOnTheButton) {
   EXPECT_EQ(trace.size(), 22u);
 }
 
+TEST_F(KeyPageTest, AnUnplugIsNoticedWhileTheDialogIsOpen) {
+  clickLabel(10);
+  choose("Key_Assembly");
+  ASSERT_NE(page->keyCombinationWindow(), nullptr);
+  session.simulatedMouse()->unplug();
+  window->pollDevice();
+  EXPECT_EQ(window->linkState(), MainWindow::LinkState::NoMouse);
+  EXPECT_TRUE(window->veil()->isVisible());
+  page->keyCombinationWindow()->close();
+}
+
 TEST_F(KeyPageTest, TheKeyCombinationDialogTurnsTypedKeysIntoTheCode) {
   clickLabel(10);
   choose("Key_Assembly");

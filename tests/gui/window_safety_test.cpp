@@ -242,6 +242,26 @@ TEST_F(WindowSafety, RunTimeTextsFollowTheChosenLanguage) {
   EXPECT_TRUE(messages[0].startsWith(QStringLiteral("Сначала выберите файл обновления"))) << messages[0].toStdString();
 }
 
+// A backup path is the part of a message a user needs most: never cut off.
+TEST_F(WindowSafety, LongMessagesAreShownWhole) {
+  ASSERT_NO_FATAL_FAILURE(connectMouse());
+  window->restoreDefaults(1);
+  const auto* notice = window->findChild<QLabel*>(QStringLiteral("lbl_Notice"));
+  ASSERT_NE(notice, nullptr);
+  ASSERT_TRUE(notice->isVisible());
+  EXPECT_TRUE(notice->text().contains(QString::fromStdString(session.backups().folder().string())))
+      << notice->text().toStdString();
+  EXPECT_GE(notice->height(), notice->heightForWidth(notice->width()));
+
+  const QString longText = notice->text() + QLatin1Char(' ') + notice->text();
+  MessageDialog dialog(longText, {QStringLiteral("Calibri")}, true, window.get());
+  dialog.show();
+  const auto* label = dialog.findChild<QLabel*>(QStringLiteral("lbl_Message"));
+  ASSERT_NE(label, nullptr);
+  EXPECT_GE(label->height(), label->heightForWidth(label->width()));
+  EXPECT_LE(label->geometry().bottom(), dialog.height());
+}
+
 TEST_F(WindowSafety, TheWindowStaysOnTheScreen) {
   const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
   const QRect frame = window->frameGeometry();
