@@ -13,6 +13,7 @@
 #include "gui/message_dialog.h"
 #include "gui/pages/update_page.h"
 #include "gui/skin.h"
+#include "gui/tab_order.h"
 
 namespace qmtr::gui {
 
@@ -23,6 +24,7 @@ constexpr int kFirstPollMs = 100;
 constexpr int kPollMs = 1500;
 constexpr int kNoticeMs = 7000;
 constexpr int kRollingMs = 200;
+constexpr int kCommandColumnRight = 200;  // the page and command buttons stand left of it
 
 QString qs(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
@@ -219,6 +221,7 @@ void MainWindow::applyLayout() {
   stateFont.setBold(true);
   connectionLabel_->setFont(stateFont);
   veil_->setGeometry(rect());
+  orderTabsByReading(this, kCommandColumnRight);
   refreshButtonPictures();
 }
 

@@ -71,7 +71,14 @@ TEST_F(WindowSafety, TabReachesTheCommandsButNeverAWholeImageWrite) {
     QTest::keyClick(keyboard(), Qt::Key_Tab);
     if (QWidget* focused = QApplication::focusWidget()) reached << focused->objectName();
   }
-  EXPECT_TRUE(reached.contains(QStringLiteral("Btn_Adv_1"))) << reached.join(QLatin1Char(' ')).toStdString();
+  // Reading order: the command column top to bottom.
+  const QStringList column = {QStringLiteral("Btn_Main_1"),  QStringLiteral("Btn_Switch_1"),
+                              QStringLiteral("Btn_Fixed_1"), QStringLiteral("Btn_Adv_1"),
+                              QStringLiteral("Btn_Breath_1"), QStringLiteral("Btn_Macro_1"),
+                              QStringLiteral("Btn_Update_1"), QStringLiteral("Btn_Save_1")};
+  const auto first = reached.indexOf(column.front());
+  ASSERT_GE(first, 0) << reached.join(QLatin1Char(' ')).toStdString();
+  EXPECT_EQ(reached.mid(first, column.size()), column) << reached.join(QLatin1Char(' ')).toStdString();
   for (const auto& name : reached) {
     EXPECT_FALSE(name.startsWith(QLatin1String("Btn_Confirm")) || name == QLatin1String("Btn_Load_1") ||
                  name == QLatin1String("Btn_Program"))
@@ -260,6 +267,12 @@ TEST_F(WindowSafety, LongMessagesAreShownWhole) {
   ASSERT_NE(label, nullptr);
   EXPECT_GE(label->height(), label->heightForWidth(label->width()));
   EXPECT_LE(label->geometry().bottom(), dialog.height());
+  // The keyboard starts on Cancel; Esc says no.
+  ASSERT_NE(dialog.focusWidget(), nullptr);
+  EXPECT_EQ(dialog.focusWidget()->objectName(), QStringLiteral("Btn_MessageCancel"));
+  QTest::keyClick(&dialog, Qt::Key_Escape);
+  EXPECT_EQ(dialog.result(), QDialog::Rejected);
+  EXPECT_FALSE(dialog.isVisible());
 }
 
 TEST_F(WindowSafety, TheWindowStaysOnTheScreen) {
