@@ -532,7 +532,13 @@ void MainWindow::chooseSaveFile() {
   dialog.setOption(QFileDialog::DontConfirmOverwrite);
   dialog.setOption(QFileDialog::DontUseNativeDialog);
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
-  QString path = dialog.selectedFiles().constFirst();
+  saveProfileAs(dialog.selectedFiles().constFirst());
+}
+
+void MainWindow::saveProfileAs(const QString& chosen) {
+  // The name the file gets (".bin" added unless it ends so, in any case) is
+  // the one whose replacement is asked about.
+  QString path = chosen;
   if (!path.endsWith(QLatin1String(".bin"), Qt::CaseInsensitive)) path += QLatin1String(".bin");
   if (QFileInfo::exists(path) && !confirm(tr("%1 already exists. Replace it?").arg(QDir::toNativeSeparators(path)))) {
     return;

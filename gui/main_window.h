@@ -61,6 +61,7 @@ public:
   // What the command buttons do (also what the tests press).
   void pageButtonClicked(const QString& family);
   void saveProfileTo(const QString& path);
+  void saveProfileAs(const QString& chosen);  // the save dialog's name: ".bin" added, a replacement asked about
   void loadProfileFrom(const QString& path);
   void restoreDefaults(int n);
   // The same, behind the question that names what is replaced.

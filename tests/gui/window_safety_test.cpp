@@ -132,6 +132,32 @@ TEST_F(WindowSafety, WholeImageWritesAskFirst) {
   }
 }
 
+TEST_F(WindowSafety, SavingOverAFileAsksFirstWhateverTheNameLooksLike) {
+  ASSERT_NO_FATAL_FAILURE(connectMouse());
+  const auto folder = session.dataFolder();
+  const auto stamp = [](const std::filesystem::path& path) {
+    std::ofstream(path, std::ios::binary) << "mine";
+    return std::filesystem::file_size(path);
+  };
+  struct Case {
+    std::string chosen;
+    std::string written;
+  };
+  const Case cases[] = {{"X.BIN", "X.BIN"}, {"y", "y.bin"}, {"z.bin", "z.bin"}};
+  for (const auto& c : cases) {
+    stamp(folder / c.written);
+    answerYes = false;
+    questions.clear();
+    window->saveProfileAs(QString::fromStdString((folder / c.chosen).string()));
+    ASSERT_EQ(questions.size(), 1) << c.chosen;
+    EXPECT_EQ(std::filesystem::file_size(folder / c.written), 4u) << "kept: " << c.written;
+    answerYes = true;
+    window->saveProfileAs(QString::fromStdString((folder / c.chosen).string()));
+    EXPECT_EQ(std::filesystem::file_size(folder / c.written), 2048u) << c.written;
+  }
+  EXPECT_FALSE(std::filesystem::exists(folder / "X.BIN.bin"));
+}
+
 TEST_F(WindowSafety, ProgramWithoutAFileSaysSo) {
   ASSERT_NO_FATAL_FAILURE(connectMouse());
   click(QStringLiteral("Update"));
