@@ -267,6 +267,13 @@ TEST_F(WindowSafety, RunTimeTextsFollowTheChosenLanguage) {
     EXPECT_TRUE(window->connectionLabel()->text().endsWith(connected))
         << window->connectionLabel()->text().toStdString();
   }
+  // Qt's own dialogs speak the chosen language too.
+  const std::pair<int, QString> cancel[] = {{2, QStringLiteral("Отмена")}, {3, QStringLiteral("取消")},
+                                            {1, QStringLiteral("Cancel")}};
+  for (const auto& [language, text] : cancel) {
+    click(QStringLiteral("Lang%1").arg(language));
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), text) << language;
+  }
   click(QStringLiteral("Lang2"));
   click(QStringLiteral("Update"));
   messages.clear();
