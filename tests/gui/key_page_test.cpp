@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QKeyEvent>
+#include <QSet>
 #include <QTest>
 
 #include "core/shell/language_table.h"
@@ -165,6 +166,19 @@ TEST_F(KeyPageTest, TheKeyboardMovesInTheMenuAndReturnChoosesOnlyTheHighlightedR
   EXPECT_EQ(mouseCode(204), "01040000");
   EXPECT_EQ(std::ranges::count(trace, std::string("> 40 07 00 C0 00 62 00 00")), 1) << "the tables, nothing else";
   EXPECT_EQ(std::ranges::count_if(trace, [](const auto& line) { return line.starts_with("> 40 07 00 00"); }), 0);
+}
+
+// A label shows what a button does ("1" is a keyboard key); its tooltip says
+// which button of the mouse it is, in the chosen language.
+TEST_F(KeyPageTest, EachLabelNamesItsPhysicalButton) {
+  QSet<QString> tips;
+  for (int n = 1; n <= 12; ++n) tips.insert(page->keyLabel(n)->toolTip());
+  EXPECT_EQ(tips.size(), 12);
+  EXPECT_EQ(page->keyLabel(1)->toolTip(), QStringLiteral("Button 1: the left button"));
+  EXPECT_EQ(page->keyLabel(10)->toolTip(), QStringLiteral("Button 10: an extra button (a keyboard key as the mouse ships)"));
+  window->loadLanguage(2);
+  EXPECT_EQ(page->keyLabel(1)->toolTip(), QStringLiteral("Кнопка 1: левая кнопка"));
+  window->loadLanguage(1);
 }
 
 TEST_F(KeyPageTest, TheLastLeftKeyOfProfile1StaysWithAMessage) {
