@@ -9,6 +9,8 @@
 #include "core/keys/key_assignment.h"
 #include "core/keys/macro_reassignment.h"
 #include "core/keys/menu_tags.h"
+#include "core/keys/profile_switch_parameters.h"
+#include "core/keys/profile_tables.h"
 #include "core/shell/language_table.h"
 #include "tests/support/sim_fixture.h"
 
@@ -279,6 +281,40 @@ TEST(Options, AimKeyProfileSwitchesAndTheCurrentProfile) {
   EXPECT_EQ(trace[1], "> 40 05 00 A8 0F 00 00 01");
   EXPECT_EQ(trace[3], "> 40 05 00 AA 18 00 00 01");
   EXPECT_EQ(trace[4], "> 40 05 00 A4 01 00 00 01");
+}
+
+// Re-choosing a profile switch for a slot keeps what the mouse's codes carry.
+TEST(Assignment, AReChosenProfileSwitchKeepsItsColourFlagsAndOffset) {
+  struct Case {
+    std::array<std::uint8_t, 4> held;  // slot 3 as the mouse holds it
+    int tag;
+    std::string frame;  // the slot written again
+  };
+  const Case cases[] = {
+      {{0x07, 0x81, 0xF0, 0x18}, tag::kProfile2, "> 40 05 01 87 07 81 F0 18"},  // as shipped
+      {{0x07, 0xD2, 0x30, 0x05}, tag::kProfile3, "> 40 05 01 87 07 D2 30 05"},  // return to zero, change colour
+      {{0x07, 0x80, 0x00, 0x18}, tag::kProfile1, "> 40 05 01 87 07 80 00 18"},
+  };
+  for (const auto& c : cases) {
+    auto bytes = defaultImage();
+    std::ranges::copy(c.held, bytes.begin() + 135);
+    image::storeChecksum(std::span(bytes).first(164));
+    Harness h;
+    h.link.mouse->setImage(bytes);
+    h.link.mouse->unplug();
+    h.pollOnce();
+    h.link.mouse->plugIn();
+    h.pollOnce();
+    ASSERT_EQ(combinationSlotCode(h.image, 3).text(), KeyFunctionCode{c.held}.text());
+    CodeOptionControls controls;
+    RefreshProfileSwitchParameters(h.image, controls);
+    CodeParameters parameters = CollectCodeParameters(controls);
+    (void)h.link.takeTrace();
+    (void)EngineerKeyStatusOnClick(h.connection, 3, c.tag, parameters, english());
+    const auto trace = h.link.takeTrace();
+    ASSERT_FALSE(trace.empty());
+    EXPECT_EQ(trace[0], c.frame);
+  }
 }
 
 }  // namespace
