@@ -14,6 +14,7 @@
 #include "gui/pages/update_page.h"
 #include "gui/skin.h"
 #include "gui/tab_order.h"
+#include "gui/window_placement.h"
 
 namespace qmtr::gui {
 
@@ -85,11 +86,7 @@ MainWindow::MainWindow(app::MouseSession& session, shell::Languages languages)
   chrome_ = std::make_unique<WindowChrome>(this);
   connectChrome();
 
-  veil_ = new ConnectionVeil(this);
-  veil_->setGeometry(rect());
-  connectionLabel_ = new QLabel(this);
-  connectionLabel_->setObjectName(QStringLiteral("lbl_Connection"));
-  connectionLabel_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  indicator_ = std::make_unique<ConnectionIndicator>(this);
 
   notice_ = new QLabel(this);
   notice_->setObjectName(QStringLiteral("lbl_Notice"));
@@ -132,7 +129,9 @@ MainWindow::MainWindow(app::MouseSession& session, shell::Languages languages)
   session_.connection().RefreshErrorAP();
   showPage(1, QStringLiteral("Main"));
   updateConnectionState();
-  placeOnScreen();
+  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+    move(placeOnScreen(size(), screen->availableGeometry()));
+  }
 
   // The status reader posts to this thread; only this thread talks to the mouse.
   statusReader_ = std::make_unique<device::StatusReader>(
@@ -216,11 +215,7 @@ void MainWindow::applyLayout() {
   noticeFont.setPointSize(10);
   notice_->setFont(noticeFont);
   notice_->setGeometry(200, height() - 58, width() - 240, 36);
-  QFont stateFont(qs(texts.fontName()));
-  stateFont.setPointSize(10);
-  stateFont.setBold(true);
-  connectionLabel_->setFont(stateFont);
-  veil_->setGeometry(rect());
+  indicator_->placeVeil(rect(), QRect(kCommandColumnRight, 70, width() - kCommandColumnRight - 20, height() - 140));
   orderTabsByReading(this, kCommandColumnRight);
   refreshButtonPictures();
 }
@@ -348,44 +343,17 @@ MainWindow::LinkState MainWindow::linkState() const {
 
 void MainWindow::updateConnectionState() {
   const auto state = linkState();
-  QString text;
-  QString colour;
-  switch (state) {
-    case LinkState::NoMouse:
-      text = tr("No mouse");
-      colour = QStringLiteral("#f87171");
-      veil_->setNote(text, tr("The pages show nothing until a mouse is read. Plug the mouse in: it is read as soon as it appears."),
-                     notice_->font());
-      break;
-    case LinkState::Reading:
-      text = tr("Reading the mouse…");
-      colour = QStringLiteral("#fbbf24");
-      veil_->setNote(text, tr("Its settings appear here when the read is complete."), notice_->font());
-      break;
-    case LinkState::Connected: {
-      const auto pair = session_.connection().config().deviceIdTable[0];
-      text = tr("Connected: %1").arg(hex4(pair.vendorId) + QLatin1Char(':') + hex4(pair.productId));
-      colour = QStringLiteral("#4ade80");
-      break;
-    }
-  }
-  connectionLabel_->setText(QStringLiteral("\u25CF  ") + text);
-  connectionLabel_->setStyleSheet(QStringLiteral("color: %1;").arg(colour));
-  connectionLabel_->adjustSize();
-  // The title area, left of the window's top-right buttons.
+  const auto pair = session_.connection().config().deviceIdTable[0];
   const SkinButton* firstTop = chrome_->button(QStringLiteral("Lang1"));
-  const int right = firstTop != nullptr && firstTop->isVisible() ? firstTop->x() - 16 : width() - 260;
-  connectionLabel_->move(std::max(220, right - connectionLabel_->width()), 26);
-  connectionLabel_->raise();
-
+  const int rightEdge = firstTop != nullptr && firstTop->isVisible() ? firstTop->x() : width() - 240;
+  indicator_->show(state, hex4(pair.vendorId) + QLatin1Char(':') + hex4(pair.productId), notice_->font(), rightEdge);
+  indicator_->label()->raise();
   const bool veiled = state != LinkState::Connected;
   for (PageWidget* each : pages_) each->setEnabled(!veiled);
-  veil_->setNoteArea(QRect(200, 70, width() - 220, height() - 140));
-  veil_->setVisible(veiled);
   if (veiled) {
-    veil_->raise();
+    veil()->raise();
     for (SkinButton* button : chrome_->buttons()) button->raise();
-    connectionLabel_->raise();
+    indicator_->label()->raise();
     notice_->raise();
     if (locked()) cover_->raise();
   }
@@ -396,21 +364,6 @@ void MainWindow::showModePage() {
   if (currentPage_ == 1 || !session_.connection().imageRead()) {
     showPage(1, family);
   }
-}
-
-void MainWindow::placeOnScreen() {
-  const QScreen* screen = QGuiApplication::primaryScreen();
-  if (screen == nullptr) return;
-  const QRect area = screen->availableGeometry();
-  // Centred; where the window is larger than the screen (a large scale
-  // factor), its top edge and its right-hand buttons (exit, minimise) stay
-  // on the screen so it can always be moved and closed.
-  int x = area.left() + (area.width() - width()) / 2;
-  int y = area.top() + (area.height() - height()) / 2;
-  x = std::min(x, area.right() + 1 - width());
-  if (width() <= area.width()) x = std::max(x, area.left());
-  y = std::max(y, area.top());
-  move(x, y);
 }
 
 void MainWindow::showEvent(QShowEvent* event) {

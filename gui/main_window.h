@@ -17,7 +17,7 @@
 #include "core/shell/mode_switch.h"
 #include "core/shell/rolling_caption.h"
 #include "gui/busy_window.h"
-#include "gui/connection_veil.h"
+#include "gui/connection_indicator.h"
 #include "gui/language_translator.h"
 #include "gui/pages/page_registry.h"
 #include "gui/pages/page_widget.h"
@@ -33,8 +33,7 @@ inline constexpr int kPageCount = 7;
 class MainWindow : public QWidget {
   Q_OBJECT
 public:
-  // What the title area says about the mouse.
-  enum class LinkState { NoMouse, Reading, Connected };
+  using LinkState = gui::LinkState;
 
   MainWindow(app::MouseSession& session, shell::Languages languages);
   ~MainWindow() override;
@@ -55,8 +54,8 @@ public:
   QString languageText(std::string_view key) const;
 
   LinkState linkState() const;
-  QLabel* connectionLabel() const { return connectionLabel_; }
-  ConnectionVeil* veil() const { return veil_; }
+  QLabel* connectionLabel() const { return indicator_->label(); }
+  ConnectionVeil* veil() const { return indicator_->veil(); }
 
   // What the command buttons do (also what the tests press).
   void pageButtonClicked(const QString& family);
@@ -97,7 +96,6 @@ private:
   QString pageBackground(int page) const;
   void updateConnectionState();
   void showModePage();  // page 1 in the mode the mouse holds
-  void placeOnScreen();
 
   app::MouseSession& session_;
   shell::Languages languages_;
@@ -123,8 +121,7 @@ private:
   shell::RollingCaption rolling_;
   std::unique_ptr<LanguageTranslator> translator_;
   std::unique_ptr<shell::ProfileColour> profileColour_;
-  QLabel* connectionLabel_ = nullptr;
-  ConnectionVeil* veil_ = nullptr;
+  std::unique_ptr<ConnectionIndicator> indicator_;
   bool reading_ = false;  // a whole-image read is running
 };
 

@@ -12,6 +12,7 @@
 #include "core/shell/mode_switch.h"
 #include "gui/pages/key_page.h"
 #include "gui/pages/update_page.h"
+#include "gui/window_placement.h"
 #include "tests/gui/window_fixture.h"
 
 namespace qmtr::gui {
@@ -308,17 +309,19 @@ TEST_F(WindowSafety, LongMessagesAreShownWhole) {
   EXPECT_FALSE(dialog.isVisible());
 }
 
-TEST_F(WindowSafety, TheWindowStaysOnTheScreen) {
-  const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
-  const QRect frame = window->frameGeometry();
-  EXPECT_GE(frame.top(), screen.top());
-  if (frame.width() <= screen.width()) {
-    EXPECT_TRUE(screen.contains(frame.topLeft()));
-    EXPECT_LE(frame.right(), screen.right());
-  }
-  const SkinButton* exit = window->commandButton(QStringLiteral("Exit"));
-  ASSERT_NE(exit, nullptr);
-  EXPECT_TRUE(screen.contains(exit->mapToGlobal(exit->rect().center()))) << "the exit button is always reachable";
+TEST(WindowPlacement, TheTopEdgeAndTheExitButtonStayOnTheScreen) {
+  struct Case {
+    QRect screen;
+    QPoint expected;
+  };
+  const QSize window(1030, 662);
+  const Case cases[] = {
+      {QRect(0, 0, 1600, 1000), QPoint(285, 169)},   // centred
+      {QRect(0, 0, 800, 500), QPoint(-230, 0)},      // 1600 x 1000 at scale 2: right edge and top shown
+      {QRect(100, 40, 1030, 662), QPoint(100, 40)},  // exactly fits
+      {QRect(0, 30, 1000, 700), QPoint(-30, 49)},    // a little too narrow: the right side wins
+  };
+  for (const auto& c : cases) EXPECT_EQ(placeOnScreen(window, c.screen), c.expected) << c.screen.width();
 }
 
 }  // namespace
