@@ -80,6 +80,8 @@ MainWindow::MainWindow(app::MouseSession& session, shell::Languages languages)
   session_.transport().setBusyIndicator(busy_);
   longOperationToken_ = session_.connection().longOperation().subscribe(
       [this](bool started) { onLongOperation(started); });
+  repairNoticeToken_ = session_.connection().repairSent().subscribe(
+      [this](const device::RepairNotice& notice) { showNotice(qs(device::describe(notice)), true); });
 
   devTimerFirst_.setObjectName(QStringLiteral("DevTimerFirst"));
   devTimerFirst_.setInterval(kFirstPollMs);

@@ -82,7 +82,7 @@ device::LinkResult switchMode(device::Connection& connection, const ModeSwitchIn
   device::LinkResult result;
   for (const auto& write : modeSwitchWrites(inputs)) {
     const std::uint8_t value[] = {write.value};
-    result.merge(connection.transport().WriteImageByte(write.offset, value));
+    result.andThen([&] { return connection.transport().WriteImageByte(write.offset, value); });
   }
   connection.image().user[image::offset::kModeAndProfile - image::kUserSection.offset] =
       modeByteAfterSwitch(inputs.mode);
