@@ -10,6 +10,7 @@
 #include "core/image/profile_file.h"
 #include "core/image/restore.h"
 #include "gui/message_dialog.h"
+#include "gui/recovery_offer.h"
 #include "gui/pages/update_page.h"
 #include "gui/skin.h"
 
@@ -307,7 +308,13 @@ void MainWindow::handleIdentification(const device::IdentifyResult& result) {
     case Identification::IdentityRefused: {
       devTimerFirst_.stop();
       devTimer_.stop();
-      if (MessageDialog::testHook()) {
+      const RecoveryTexts texts{
+          languageText("Str107"),
+          tr("A write that stopped part-way can leave the mouse like this. Write back the backup %1 (kept in %2)? "
+             "What the mouse holds now is kept as another backup first.")};
+      if (const auto recovered = offerRecovery(this, session_, texts)) {
+        showNotice(qs(recovered->message), !recovered->ok());
+      } else if (MessageDialog::testHook()) {
         MessageDialog::testHook()(languageText("Str107"));
       } else {
         QMessageBox::information(this, QString(), languageText("Str107"));
