@@ -28,7 +28,12 @@ Outcome CliContext::setUp() {
   sessionOptions.device = options.device;
   sessionOptions.traceFile = options.traceFile;
   sessionOptions.dataFolder = options.dataFolder;
-  return session_.open(sessionOptions);
+  auto opened = session_.open(sessionOptions);
+  if (opened.ok()) {
+    repairNoticeToken_ = session_.connection().repairSent().subscribe(
+        [](const device::RepairNotice& notice) { std::cerr << "qmtrctl: " << device::describe(notice) << '\n'; });
+  }
+  return opened;
 }
 
 Outcome CliContext::tearDown() {

@@ -76,6 +76,7 @@ private:
   std::optional<device::ReadOutcome> lastRead_;
   std::vector<ShowSection> showSections_;
   std::optional<Outcome> prepared_;
+  std::shared_ptr<void> repairNoticeToken_;
 };
 
 // Numbers are decimal or 0x-hex; HEX is a byte string with optional spaces.

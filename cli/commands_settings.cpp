@@ -187,7 +187,13 @@ void dpiCommand(CliContext& context, const std::string& action, const Args& args
     const auto index = dpiIndex(run->values, args.second);
     if (!index) return context.finish(usage("VALUE is a DPI value such as 1600, or index:N"));
     if (!levelInUse(true)) return context.finish(notInUse());
+    const int currentBefore = dpi.state().displayedCurrentLevel;
     outcome = linkOutcome(dpi.cb_CPIChange(*level, *index), "the DPI value");
+    // The value went in, but stepping the current level back did not.
+    if (!outcome.ok() && dpi.state().displayedCurrentLevel != currentBefore) {
+      outcome.message = "The DPI value was written, but the current level could not be set back: the mouse is now on "
+                        "DPI level " + std::to_string(dpi.state().displayedCurrentLevel) + ".";
+    }
   } else if (action == "current") {
     if (!levelInUse(false)) return context.finish(notInUse());
     outcome = linkOutcome(dpi.CurrentDPI_OnClick(*level), "the current DPI level");

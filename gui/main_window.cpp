@@ -11,6 +11,7 @@
 #include "core/image/profile_file.h"
 #include "core/image/restore.h"
 #include "gui/message_dialog.h"
+#include "gui/recovery_offer.h"
 #include "gui/pages/update_page.h"
 #include "gui/skin.h"
 #include "gui/tab_order.h"
@@ -107,6 +108,8 @@ MainWindow::MainWindow(app::MouseSession& session, shell::Languages languages)
   session_.transport().setBusyIndicator(busy_);
   longOperationToken_ = session_.connection().longOperation().subscribe(
       [this](bool started) { onLongOperation(started); });
+  repairNoticeToken_ = session_.connection().repairSent().subscribe(
+      [this](const device::RepairNotice& notice) { showNotice(qs(device::describe(notice)), true); });
 
   devTimerFirst_.setObjectName(QStringLiteral("DevTimerFirst"));
   devTimerFirst_.setInterval(kFirstPollMs);
@@ -393,7 +396,14 @@ void MainWindow::handleIdentification(const device::IdentifyResult& result) {
     case Identification::IdentityRefused: {
       devTimerFirst_.stop();
       devTimer_.stop();
-      if (MessageDialog::testHook()) {
+      const RecoveryTexts texts{
+          languageText("Str107"),
+          tr("A write that stopped part-way can leave the mouse like this. Write back the backup %1 (kept in %2)? "
+             "What the mouse holds now is kept as another backup first.")};
+      if (const auto recovered =
+              offerRecovery(session_, texts, [this](const QString& question) { return confirm(question); })) {
+        showNotice(programText(recovered->message), !recovered->ok());
+      } else if (MessageDialog::testHook()) {
         MessageDialog::testHook()(languageText("Str107"));
       } else {
         QMessageBox::information(this, QString(), languageText("Str107"));

@@ -113,6 +113,7 @@ private:
   QSystemTrayIcon* tray_ = nullptr;
   std::unique_ptr<device::StatusReader> statusReader_;
   std::shared_ptr<void> longOperationToken_;
+  std::shared_ptr<void> repairNoticeToken_;
   int lockDepth_ = 0;      // short operations of this window
   bool longLock_ = false;  // a long operation, up to the re-read that follows a reconnect
   int currentPage_ = 1;

@@ -76,6 +76,8 @@ Outcome MouseSession::open(const SessionOptions& options) {
     }
     simulated_ = std::make_shared<device::SimulatedMouse>(state, simOptions);
     backend_ = std::make_unique<device::SimulatedBackend>(simulated_);
+    // The simulated mouse is back the moment it is asked to reconnect.
+    config.sleep = [](std::chrono::milliseconds) {};
   } else {
     backend_ = device::makeSystemHidBackend();
   }
@@ -92,6 +94,11 @@ Outcome MouseSession::open(const SessionOptions& options) {
                                      ? std::nullopt
                                      : std::optional<std::filesystem::path>(options.dataFolder));
   backups_ = std::make_unique<image::ImageBackups>(dataFolder_ / "backups");
+  connection_->setBackupKeeper([this](const image::ImageBytes& image) -> std::optional<std::filesystem::path> {
+    auto saved = backups_->save(image);
+    if (!saved.error.empty()) return std::nullopt;
+    return saved.path;
+  });
   return Outcome::done();
 }
 

@@ -55,6 +55,15 @@ image::RepairContext Connection::repairContext() const {
           {highByte(ids.vendorId), lowByte(ids.vendorId), highByte(ids.productId), lowByte(ids.productId)}};
 }
 
+image::ImageExpectations Connection::imageExpectations() const {
+  const auto& ids = config_.deviceIdTable[0];
+  const auto type = deviceInterfaceType_ != InterfaceType::None ? deviceInterfaceType_ : config_.buildInterfaceType;
+  return {type,
+          {highByte(ids.vendorId), lowByte(ids.vendorId), highByte(ids.productId), lowByte(ids.productId)},
+          config_.expectedIdentity,
+          config_.reserveIdentity};
+}
+
 std::size_t Connection::identityOffset() const {
   return deviceInterfaceType_ == InterfaceType::RV914 ? image::kIdentityRV914.offset
                                                       : image::kIdentityI2C.offset;
@@ -99,6 +108,7 @@ PollResult Connection::poll() {
   for (const auto& pair : config_.deviceIdTable) {
     if (!pair.usable()) continue;
     if (transport_.OpenDevice(pair.vendorId, pair.productId)) {
+      transport_.setWritesAllowed(false);
       openedPhysicalId_ = transport_.linkState().physicalId;
       result.event = PollEvent::MouseFound;
       result.identification = ReadDevInfo();
@@ -124,6 +134,7 @@ IdentifyResult Connection::ReadDevInfo() {
 bool Connection::openMouse() {
   for (const auto& pair : config_.deviceIdTable) {
     if (pair.usable() && transport_.OpenDevice(pair.vendorId, pair.productId)) {
+      transport_.setWritesAllowed(false);
       openedPhysicalId_ = transport_.linkState().physicalId;
       return true;
     }
@@ -134,6 +145,7 @@ bool Connection::openMouse() {
 IdentifyResult Connection::Identify() {
   IdentifyResult result;
   retryIdentification_ = false;
+  transport_.setWritesAllowed(false);
   result.link = transport_.SendCommand(Command::DeviceInfo, 0, 0, 0, 0);
   if (!result.link) {
     result.outcome = Identification::NoAnswer;
@@ -141,6 +153,13 @@ IdentifyResult Connection::Identify() {
   }
   const auto answer = transport_.ReadAnswer();
   result.answer = answer.bytes;
+  if (!answer.result) {
+    // A lost answer says nothing about what the device is: ask again later.
+    result.link = answer.result;
+    result.outcome = Identification::TransferFailed;
+    retryIdentification_ = true;
+    return result;
+  }
   const auto& bytes = answer.bytes;
   if (std::ranges::find(kAcceptedStates, bytes[0]) == kAcceptedStates.end() ||
       bytes[1] != kAnswerSignature) {
@@ -185,6 +204,7 @@ IdentifyResult Connection::Identify() {
     return result;
   }
   result.outcome = Identification::Accepted;
+  transport_.setWritesAllowed(true);
   return result;
 }
 
@@ -208,6 +228,7 @@ ReadOutcome Connection::Btn_Read() {
   }
   image_.dataBuf = buffer;
   outcome.repairs = image_.SplitImage(repairContext());
+  unsentRepairs_ = outcome.repairs;
   currentDpiLevel_ = image_.user[kUserDpiIndex] & 0x07;
   activeProfile_ = (image_.user[kUserModeIndex] & 0x0F) == 1 ? 2 : 1;
   image_.DataBufToUI();
@@ -237,6 +258,7 @@ void Connection::EnterNoDeviceState() {
   offlineView_ = false;
   imageRead_ = false;
   retryIdentification_ = false;
+  unsentRepairs_ = {};
   // An operation that was waiting for the re-read will never see it.
   suppressEdits_ = false;
   awaitingReread_ = false;
@@ -255,6 +277,38 @@ void Connection::RefreshErrorAP() {
   image_.DataBufToUI();
   offlineView_ = true;
   activeProfile_ = 1;
+  unsentRepairs_ = {};
+}
+
+std::string describe(const RepairNotice& notice) {
+  std::string names;
+  const auto add = [&names](bool repaired, std::string_view name) {
+    if (!repaired) return;
+    if (!names.empty()) names += ", ";
+    names += name;
+  };
+  add(notice.sections.vendor, "the vendor section");
+  add(notice.sections.user, "the user section");
+  add(notice.sections.profile1, "profile 1");
+  add(notice.sections.profile2, "profile 2");
+  return names + " did not pass its check and was replaced by the template; the mouse's previous image is kept in " +
+         notice.backup.string();
+}
+
+LinkResult Connection::beforeSendingSections(const image::SectionRepairs& sections) {
+  const image::SectionRepairs affected{sections.vendor && unsentRepairs_.vendor, sections.user && unsentRepairs_.user,
+                                       sections.profile1 && unsentRepairs_.profile1,
+                                       sections.profile2 && unsentRepairs_.profile2};
+  if (!affected.any()) return LinkResult::ok();
+  // `dataBuf` still holds the bytes as the mouse gave them: repairs touch only the copies.
+  const auto backup = backupKeeper_ ? backupKeeper_(image_.dataBuf) : std::nullopt;
+  if (!backup) return LinkError::NoBackup;
+  if (affected.vendor) unsentRepairs_.vendor = false;
+  if (affected.user) unsentRepairs_.user = false;
+  if (affected.profile1) unsentRepairs_.profile1 = false;
+  if (affected.profile2) unsentRepairs_.profile2 = false;
+  repairSent_.notify(RepairNotice{affected, *backup});
+  return LinkResult::ok();
 }
 
 LinkResult Connection::RefreshCurrentDPIStatus() {

@@ -6,12 +6,14 @@
 #include <array>
 #include <chrono>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
 
 #include "core/device/transport.h"
 #include "core/image/configuration_image.h"
+#include "core/image/image_check.h"
 #include "core/image/interface_type.h"
 
 namespace qmtr::device {
@@ -58,6 +60,18 @@ struct IdentifyResult {
 
 enum class PollEvent { Nothing, MouseRemoved, MouseFound };
 
+// Sections that failed their check at the last read were rebuilt from their
+// templates in memory only. The first write that sends such a section keeps
+// the mouse's image as read in a backup and says so.
+struct RepairNotice {
+  image::SectionRepairs sections;
+  std::filesystem::path backup;
+};
+std::string describe(const RepairNotice& notice);
+
+// Keeps an image as a backup; the backup's path, or nothing when none could be kept.
+using BackupKeeper = std::function<std::optional<std::filesystem::path>(const image::ImageBytes&)>;
+
 struct PollResult {
   PollEvent event = PollEvent::Nothing;
   std::optional<IdentifyResult> identification;
@@ -80,6 +94,16 @@ public:
   LinkResult ReconnectDevice();
   void EnterNoDeviceState();
   void RefreshErrorAP();  // the built-in default image with no mouse
+
+  // Call before sending whole sections: a section among them that the mouse
+  // still holds broken is backed up and announced first (`repairSent`). Not
+  // ok: no backup could be kept, and nothing may be sent.
+  LinkResult beforeSendingSections(const image::SectionRepairs& sections);
+  void setBackupKeeper(BackupKeeper keeper) { backupKeeper_ = std::move(keeper); }
+  const image::SectionRepairs& unsentRepairs() const { return unsentRepairs_; }
+  // A whole-image write replaced every section.
+  void forgetUnsentRepairs() { unsentRepairs_ = {}; }
+  image::Notifier<const RepairNotice&>& repairSent() { return repairSent_; }
 
   // Live state re-read after the mouse's own buttons were used.
   LinkResult RefreshCurrentDPIStatus();
@@ -104,6 +128,11 @@ public:
   int activeProfile() const { return activeProfile_; }  // 1 or 2
   image::LightingKind& lighting() { return lighting_; }
   image::RepairContext repairContext() const;
+  // What a whole image must hold for this mouse to accept it afterwards.
+  image::ImageExpectations imageExpectations() const;
+  // The next poll identifies and reads the mouse again (after a write that
+  // stopped part-way, to show what the mouse now holds).
+  void rereadAtNextPoll() { retryIdentification_ = true; }
   std::size_t identityOffset() const;
 
   // Told when the mouse is forgotten (the remembered report rate and the like reset).
@@ -135,6 +164,9 @@ private:
   int currentDpiLevel_ = 0;
   int activeProfile_ = 1;
   std::string openedPhysicalId_;
+  image::SectionRepairs unsentRepairs_;
+  BackupKeeper backupKeeper_;
+  image::Notifier<const RepairNotice&> repairSent_;
   image::Notifier<> noDevice_;
   image::Notifier<> liveStatusChanged_;
   image::Notifier<bool> longOperation_;

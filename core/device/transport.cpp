@@ -143,6 +143,9 @@ LinkResult Transport::SendCommand(Command command, std::uint8_t p2, std::uint8_t
   if (!exchange.acquired()) return LinkError::Busy;
   const auto dev = device();
   if (!dev) return LinkError::NotOpen;
+  const bool writes = command == Command::WriteXData || command == Command::WriteImageBytes ||
+                      command == Command::WriteImageRange;
+  if (writes && !writesAllowed()) return LinkError::NotAccepted;
   return sendCommandFrame(*dev, command, p2, p3, p4, p5);
 }
 
@@ -151,6 +154,7 @@ LinkResult Transport::SendData(const Payload& data) {
   if (!exchange.acquired()) return LinkError::Busy;
   const auto dev = device();
   if (!dev) return LinkError::NotOpen;
+  if (!writesAllowed()) return LinkError::NotAccepted;
   Frame frame{kDataReportId};
   std::ranges::copy(data, frame.begin() + 1);
   return sendFrame(*dev, frame);
@@ -178,6 +182,7 @@ LinkResult Transport::WriteImageByte(std::size_t offset, std::span<const std::ui
   if (!exchange.acquired()) return LinkError::Busy;
   const auto dev = device();
   if (!dev) return LinkError::NotOpen;
+  if (!writesAllowed()) return LinkError::NotAccepted;
   std::array<std::uint8_t, kSectionPieceLength> data{};
   std::ranges::copy(bytes, data.begin());
   showBusy();
@@ -194,6 +199,7 @@ LinkResult Transport::WriteImageQuad(std::size_t offset, std::span<const std::ui
   if (!exchange.acquired()) return LinkError::Busy;
   const auto dev = device();
   if (!dev) return LinkError::NotOpen;
+  if (!writesAllowed()) return LinkError::NotAccepted;
   showBusy();
   const auto result = sendCommandFrame(*dev, Command::WriteImageBytes, kWriteQuadSubCode,
                                        lowByte(static_cast<unsigned>(offset)), bytes[0], bytes[1],
@@ -208,20 +214,23 @@ LinkResult Transport::WriteSectionBytes(std::size_t start, std::span<const std::
   pieceBuffer_.fill(kNoByte);
   const auto dev = device();
   if (!dev) return LinkError::NotOpen;
-  LinkResult result;
+  if (!writesAllowed()) return LinkError::NotAccepted;
   const auto count = source.size();
+  std::size_t written = 0;
   for (std::size_t i = 0; i < pieceCount(count, kSectionPieceLength); ++i) {
     showBusy();
     const auto length = pieceLength(count, kSectionPieceLength, i);
     // Bytes past a short last piece are left over from the piece before.
     std::copy_n(source.begin() + static_cast<std::ptrdiff_t>(i * kSectionPieceLength), length,
                 pieceBuffer_.begin());
-    result.merge(sendCommandFrame(
+    const auto sent = sendCommandFrame(
         *dev, Command::WriteImageBytes, kWriteBytesSubCode,
         lowByte(static_cast<unsigned>(start + kSectionPieceLength * i)), pieceBuffer_[0],
-        pieceBuffer_[1], pieceBuffer_[2], static_cast<std::uint8_t>(length)));
+        pieceBuffer_[1], pieceBuffer_[2], static_cast<std::uint8_t>(length));
+    if (!sent) return LinkResult::stoppedAfter(sent.error(), i, written);
+    written += length;
   }
-  return result;
+  return LinkResult::ok();
 }
 
 LinkResult Transport::WriteImageRange(std::size_t start, std::span<const std::uint8_t> source) {
@@ -231,11 +240,15 @@ LinkResult Transport::WriteImageRange(std::size_t start, std::span<const std::ui
   pieceBuffer_.fill(kNoByte);
   const auto dev = device();
   if (!dev) return LinkError::NotOpen;
+  if (!writesAllowed()) return LinkError::NotAccepted;
   const auto count = static_cast<unsigned>(source.size());
   const auto first = static_cast<unsigned>(start);
-  LinkResult result = sendCommandFrame(*dev, Command::WriteImageRange, highByte(first),
-                                       lowByte(first), highByte(count), lowByte(count));
-  if (!result) return result;
+  const auto announced = sendCommandFrame(*dev, Command::WriteImageRange, highByte(first),
+                                          lowByte(first), highByte(count), lowByte(count));
+  if (!announced) return announced;
+  // The mouse places each data frame after the last one it took, so a frame
+  // sent after a lost one would land seven bytes early: stop at the first.
+  std::size_t written = 0;
   for (std::size_t i = 0; i < pieceCount(count, kPayloadLength); ++i) {
     showBusy();
     const auto length = pieceLength(count, kPayloadLength, i);
@@ -243,26 +256,28 @@ LinkResult Transport::WriteImageRange(std::size_t start, std::span<const std::ui
                 pieceBuffer_.begin());
     Frame frame{kDataReportId};
     std::ranges::copy(pieceBuffer_, frame.begin() + 1);
-    result.merge(sendFrame(*dev, frame));
+    const auto sent = sendFrame(*dev, frame);
+    if (!sent) return LinkResult::stoppedAfter(sent.error(), i + 1, written);
+    written += length;
   }
-  return result;
+  return LinkResult::ok();
 }
 
 LinkResult Transport::readPieces(HidDevice& device, std::span<std::uint8_t> destination,
                                  bool showBusyPerPiece) {
-  LinkResult result;
   const auto count = destination.size();
-  // Every announced answer is read even after a failure, so the mouse's side
-  // of the exchange ends where it expects; the failure is still reported.
+  // A failed answer ends the read: what follows could no longer be placed
+  // with certainty, and the caller takes nothing from a failed read anyway.
+  // The next command frame ends the exchange on the mouse's side.
   for (std::size_t i = 0; i < pieceCount(count, kPayloadLength); ++i) {
     if (showBusyPerPiece) showBusy();
     const auto answer = readAnswer(device);
-    result.merge(answer.result);
+    if (!answer.result) return answer.result;
     const auto length = pieceLength(count, kPayloadLength, i);
     std::copy_n(answer.bytes.begin(), length,
                 destination.begin() + static_cast<std::ptrdiff_t>(i * kPayloadLength));
   }
-  return result;
+  return LinkResult::ok();
 }
 
 LinkResult Transport::ReadImageRange(std::size_t start, std::span<std::uint8_t> destination,
@@ -303,6 +318,7 @@ LinkResult Transport::WriteXData(std::uint16_t address, std::uint8_t value) {
   if (!exchange.acquired()) return LinkError::Busy;
   const auto dev = device();
   if (!dev) return LinkError::NotOpen;
+  if (!writesAllowed()) return LinkError::NotAccepted;
   return sendCommandFrame(*dev, Command::WriteXData, highByte(address), lowByte(address), value,
                           0x00);
 }

@@ -55,6 +55,10 @@ public:
   void closeLink();
   bool isOpen() const;
   LinkState linkState() const;
+  // Writes reach only a mouse that was accepted: a refused one (wrong type or
+  // identity) is read, never changed, unless recovery opens it on purpose.
+  void setWritesAllowed(bool allowed) { writesAllowed_.store(allowed); }
+  bool writesAllowed() const { return writesAllowed_.load(); }
 
   // Frames
   LinkResult SendCommand(Command command, std::uint8_t p2, std::uint8_t p3, std::uint8_t p4,
@@ -94,6 +98,7 @@ private:
   std::shared_ptr<HidDevice> device_;
   LinkState state_;
 
+  std::atomic<bool> writesAllowed_{true};
   std::mutex exchangeMutex_;
   std::atomic<std::thread::id> exchangeOwner_{};
   std::shared_ptr<FrameTrace> trace_;

@@ -78,8 +78,9 @@ GameModeOutcome writeVendorAndTables(device::Connection& connection) {
   auto& image = connection.image();
   image::storeChecksum(image.vendor);
   const auto snapshot = image.vendor;
-  outcome.link.merge(connection.transport().WriteSectionBytes(image::kVendorSection.offset, snapshot));
-  outcome.link.merge(keys::WriteProfileTables(connection));
+  outcome.link = connection.beforeSendingSections({.vendor = true, .profile1 = true, .profile2 = true});
+  outcome.link.andThen([&] { return connection.transport().WriteSectionBytes(image::kVendorSection.offset, snapshot); });
+  outcome.link.andThen([&] { return keys::WriteProfileTables(connection); });
   outcome.wrote = true;
   return outcome;
 }

@@ -62,8 +62,16 @@ Outcome SaveProfile(device::Connection& connection, const std::filesystem::path&
   return Outcome::done("Saved the mouse's settings to " + path.string());
 }
 
+Outcome checkLoadable(const ImageBytes& image, const ImageExpectations& expected, const std::filesystem::path& path) {
+  const auto problems = imageProblems(image, expected);
+  if (problems.empty()) return Outcome::done();
+  return Outcome::failure(OutcomeKind::BadFile, path.string() + " is not a profile this mouse can take: " +
+                                                    describeProblems(problems) +
+                                                    ". Nothing was written; load it with --force only if you are sure.");
+}
+
 Outcome LoadProfile(device::Connection& connection, ImageBackups& backups,
-                    const std::filesystem::path& path) {
+                    const std::filesystem::path& path, LoadCheck check) {
   if (!connection.isOpen()) {
     return Outcome::failure(OutcomeKind::NoMouse, "No mouse is connected; nothing was written.");
   }
@@ -71,6 +79,9 @@ Outcome LoadProfile(device::Connection& connection, ImageBackups& backups,
   if (!file.outcome.ok()) return file.outcome;
   if (!profileFitsMouse(file.image, connection.deviceInterfaceType())) {
     return Outcome::failure(OutcomeKind::Refused, "Loading .bin is error!");
+  }
+  if (check == LoadCheck::Plausible) {
+    if (auto checked = checkLoadable(file.image, connection.imageExpectations(), path); !checked.ok()) return checked;
   }
   return MemoToDataBuf_OnClick(connection, backups, file.image);
 }

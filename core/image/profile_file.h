@@ -7,6 +7,7 @@
 #include "core/common/outcome.h"
 #include "core/device/connection.h"
 #include "core/image/image_backups.h"
+#include "core/image/image_check.h"
 
 namespace qmtr::image {
 
@@ -32,9 +33,17 @@ bool profileFitsMouse(const ImageBytes& image, InterfaceType deviceType);
 Outcome SaveProfile(device::Connection& connection, const std::filesystem::path& chosen,
                     std::filesystem::path* savedTo = nullptr);
 
+enum class LoadCheck {
+  Plausible,  // refuse a file the mouse would not accept afterwards (see image_check.h)
+  Force,      // the user insists: only the size and the interface type are checked
+};
+
+// A loaded file's problems as an outcome: ok when there are none.
+Outcome checkLoadable(const ImageBytes& image, const ImageExpectations& expected, const std::filesystem::path& path);
+
 // Load: checks the file, keeps a backup of the mouse, then `MemoToDataBuf_OnClick`.
 Outcome LoadProfile(device::Connection& connection, ImageBackups& backups,
-                    const std::filesystem::path& path);
+                    const std::filesystem::path& path, LoadCheck check = LoadCheck::Plausible);
 
 // Writes `image` (already checked) to the mouse whole and lets the mouse reconnect.
 Outcome MemoToDataBuf_OnClick(device::Connection& connection, ImageBackups& backups,

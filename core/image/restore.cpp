@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/image/default_images.h"
+#include "core/image/profile_file.h"
 
 namespace qmtr::image {
 
@@ -19,6 +20,11 @@ void copyRange(const ImageBytes& from, ImageBytes& to, std::size_t first, std::s
 }
 
 }  // namespace
+
+std::string restoreAdvice(const std::filesystem::path& backup) {
+  return "The mouse's previous settings are kept in " + backup.string() + "; `qmtrctl recover " + backup.string() +
+         "` (or Load in the window) writes them back.";
+}
 
 MouseSnapshot captureBackup(device::Connection& connection, ImageBackups& backups) {
   MouseSnapshot snapshot;
@@ -38,18 +44,25 @@ MouseSnapshot captureBackup(device::Connection& connection, ImageBackups& backup
     return snapshot;
   }
   snapshot.outcome = Outcome::done("The mouse's previous settings are saved in " + saved.path.string());
+  snapshot.backup = saved.path;
   return snapshot;
 }
 
-Outcome writeWholeImageAndReconnect(device::Connection& connection, std::string_view what) {
+Outcome writeWholeImageAndReconnect(device::Connection& connection, std::string_view what,
+                                   const std::filesystem::path& backup) {
   const auto written = connection.transport().WriteImageRange(0, connection.image().dataBuf);
-  const auto reconnect = connection.ReconnectDevice();
   if (!written) {
+    // Nothing more is sent, not even the reconnect request: the next poll
+    // reads what the mouse now holds.
+    connection.rereadAtNextPoll();
+    const auto taken = written.partial() ? "the mouse took " + std::to_string(written.bytesTaken()) + " of " +
+                                               std::to_string(kImageSize) + " bytes, then "
+                                         : std::string();
     return Outcome::failure(OutcomeKind::TransferFailed,
-                            std::string(what) + " was not written completely (" +
-                                std::string(written.message()) +
-                                "); the mouse is read again to show what it holds.");
+                            std::string(what) + " was not written completely (" + taken +
+                                std::string(written.message()) + "). " + restoreAdvice(backup));
   }
+  const auto reconnect = connection.ReconnectDevice();
   if (!reconnect) {
     return Outcome::failure(OutcomeKind::TransferFailed,
                             std::string(what) + " was written, but the mouse did not take the "
@@ -73,8 +86,29 @@ Outcome replaceWholeImage(device::Connection& connection, ImageBackups& backups,
   // The window shows the repaired copies; the mouse gets `dataBuf` as it is.
   connection.image().SplitImage(connection.repairContext());
   connection.image().DataBufToUI();
-  auto outcome = writeWholeImageAndReconnect(connection, what);
+  auto outcome = writeWholeImageAndReconnect(connection, what, snapshot.backup);
   if (outcome.ok()) outcome.message += " " + snapshot.outcome.message;
+  return outcome;
+}
+
+std::optional<std::filesystem::path> newestGoodBackup(const ImageBackups& backups,
+                                                      const ImageExpectations& expected) {
+  for (const auto& path : backups.list()) {
+    const auto file = readProfileFile(path);
+    if (file.outcome.ok() && imageProblems(file.image, expected).empty()) return path;
+  }
+  return std::nullopt;
+}
+
+Outcome recoverFromBackup(device::Connection& connection, ImageBackups& backups, const ImageBytes& image,
+                          const std::filesystem::path& from) {
+  if (!connection.isOpen()) return noMouse();
+  auto& transport = connection.transport();
+  const bool wasAllowed = transport.writesAllowed();
+  transport.setWritesAllowed(true);
+  auto outcome = replaceWholeImage(connection, backups, "The backup " + from.filename().string(),
+                                   [&image](const ImageBytes&) { return image; });
+  if (transport.isOpen()) transport.setWritesAllowed(wasAllowed);
   return outcome;
 }
 
@@ -122,7 +156,7 @@ Outcome TLDefaultParameter(device::Connection& connection, ImageBackups& backups
   for (auto& entry : image.fireKeyTable) entry.fill(0);
   image.dataBuf = snapshot.image;
   image.JoinImage();
-  auto outcome = writeWholeImageAndReconnect(connection, "The template default");
+  auto outcome = writeWholeImageAndReconnect(connection, "The template default", snapshot.backup);
   if (outcome.ok()) outcome.message += " " + snapshot.outcome.message;
   return outcome;
 }

@@ -280,7 +280,7 @@ OptionOutcome cb_ProfileChange(device::Connection& connection, const ProfileChoi
                                       std::pair{kModeByte2, std::uint8_t{0}}, std::pair{kModeByte3, byte3},
                                       std::pair{image::offset::kModeAndProfile, mode}}) {
     user[offset - image::kUserSection.offset] = value;
-    outcome.link.merge(writeByte(connection, offset, value));
+    outcome.link.andThen([&] { return writeByte(connection, offset, value); });
   }
   return outcome;
 }

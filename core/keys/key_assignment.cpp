@@ -49,7 +49,7 @@ AssignmentOutcome assignToEngineerButton(device::Connection& connection, int but
   }
   outcome.caption = std::move(caption);
   if (!connection.suppressEdits()) {
-    outcome.link.merge(WriteProfileTables(connection));
+    outcome.link.andThen([&] { return WriteProfileTables(connection); });
     outcome.wrote = true;
   }
   return outcome;

@@ -23,22 +23,22 @@ device::LinkResult writeTables(device::Connection& connection, bool withIdentity
   auto& transport = connection.transport();
   device::LinkResult result;
   if (image::hasImage(connection.deviceInterfaceType())) {
-    image::storeChecksum(image.profile1);
-    image::storeChecksum(image.profile2);
-    std::array<std::uint8_t, image::kBothProfiles.size> tables{};
-    std::ranges::copy(image.profile1, tables.begin());
-    std::ranges::copy(image.profile2, tables.begin() + image::kProfile1Section.size);
-    result.merge(transport.WriteImageRange(image::kBothProfiles.offset, tables));
-    if (withIdentity) result.merge(transport.WriteImageRange(image::kIdentityI2C.offset, image.identity));
+    result = sendProfileSections(connection);
+    if (withIdentity) {
+      result.andThen([&] { return transport.WriteImageRange(image::kIdentityI2C.offset, image.identity); });
+    }
+    if (!result) return result;
   }
-  const auto readBack = connection.RefreshProfileParameter();
-  result.merge(readBack);
-  if (!readBack) return result;
+  const auto known = image.user[0];
+  // A byte the mouse never gave must not be written back to it.
+  if (auto readBack = connection.RefreshProfileParameter(); !readBack) return readBack;
+  // A reload that stopped before its second write left the reload value in
+  // the mouse; the mode byte this program last knew goes back instead.
+  if (image.user[0] == kProfileReloadValue && known != kProfileReloadValue) image.user[0] = known;
   const std::array<std::uint8_t, 1> reload{kProfileReloadValue};
   const std::array<std::uint8_t, 1> current{image.user[0]};
-  result.merge(transport.WriteImageByte(image::offset::kModeAndProfile, reload));
-  result.merge(transport.WriteImageByte(image::offset::kModeAndProfile, current));
-  return result;
+  result = transport.WriteImageByte(image::offset::kModeAndProfile, reload);
+  return result.andThen([&] { return transport.WriteImageByte(image::offset::kModeAndProfile, current); });
 }
 
 }  // namespace
@@ -82,6 +82,17 @@ ProfileNames ButtonNames(const image::ConfigurationImage& image, int profile, co
 
 ButtonNameTable ButtonNamesOfBothProfiles(const image::ConfigurationImage& image, const KeyNamingInputs& naming) {
   return {ButtonNames(image, 1, naming), ButtonNames(image, 2, naming)};
+}
+
+device::LinkResult sendProfileSections(device::Connection& connection) {
+  auto& image = connection.image();
+  image::storeChecksum(image.profile1);
+  image::storeChecksum(image.profile2);
+  std::array<std::uint8_t, image::kBothProfiles.size> tables{};
+  std::ranges::copy(image.profile1, tables.begin());
+  std::ranges::copy(image.profile2, tables.begin() + image::kProfile1Section.size);
+  auto result = connection.beforeSendingSections({.profile1 = true, .profile2 = true});
+  return result.andThen([&] { return connection.transport().WriteImageRange(image::kBothProfiles.offset, tables); });
 }
 
 device::LinkResult WriteProfileTables(device::Connection& connection) { return writeTables(connection, false); }

@@ -43,6 +43,9 @@ ButtonNameTable ButtonNamesOfBothProfiles(const image::ConfigurationImage& image
 // are suppressed.
 device::LinkResult WriteProfileTables(device::Connection& connection);
 
+// Only the 98 bytes of both tables, with fresh checksums.
+device::LinkResult sendProfileSections(device::Connection& connection);
+
 // The same, plus the 12 bytes at 290 after the tables (the fire-key settings use it).
 device::LinkResult WriteProfileTablesAndIdentity(device::Connection& connection);
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/image/checksum.h"
+#include "core/keys/profile_tables.h"
 
 namespace qmtr::macros {
 
@@ -19,14 +20,6 @@ keys::KeyNamingInputs macroNaming(const device::Connection& connection, const Ma
   return naming;
 }
 
-device::LinkResult sendProfileTables(device::Connection& connection) {
-  auto& image = connection.image();
-  image::storeChecksum(image.profile1);
-  image::storeChecksum(image.profile2);
-  std::array<std::uint8_t, image::kBothProfiles.size> tables{};
-  std::ranges::copy(image.profile1, tables.begin());
-  std::ranges::copy(image.profile2, tables.begin() + image::kProfile1Section.size);
-  return connection.transport().WriteImageRange(image::kBothProfiles.offset, tables);
-}
+device::LinkResult sendProfileTables(device::Connection& connection) { return keys::sendProfileSections(connection); }
 
 }  // namespace qmtr::macros

@@ -46,8 +46,8 @@ device::LinkResult WriteMacroBlock(device::Transport& transport,
                                    std::span<const std::uint8_t, kMacroBlockSize> block, MacroBlockTransfer transfer) {
   if (transfer == MacroBlockTransfer::Whole) return transport.WriteImageRange(image::kMacroBlock.offset, block);
   auto result = transport.WriteImageRange(image::kMacroBlockFirstHalf.offset, block.first<kHalfSize>());
-  result.merge(transport.WriteImageRange(image::kMacroBlockSecondHalf.offset, block.last<kHalfSize>()));
-  return result;
+  return result.andThen(
+      [&] { return transport.WriteImageRange(image::kMacroBlockSecondHalf.offset, block.last<kHalfSize>()); });
 }
 
 MouseMacros::MouseMacros(device::Connection& connection) : connection_(connection) {
@@ -94,7 +94,7 @@ MacroResult MouseMacros::AddToMouse(const MacroRecord& record) {
   // so no stored macro moves.
   const LongOperation busy(connection_);
   auto link = sendProfileTables(connection_);
-  link.merge(WriteMacroBlock(connection_.transport(), block(), MacroBlockTransfer::Whole));
+  link.andThen([&] { return WriteMacroBlock(connection_.transport(), block(), MacroBlockTransfer::Whole); });
   const auto what = "Added " + name + " to the mouse at address " + hexAddress(directory_.entries[index].address);
   if (!link) return notTaken(link, what);
   return MacroResult::done(what + ".");
@@ -121,7 +121,7 @@ StoredMacroDeletion MouseMacros::DeleteStoredMacro(std::size_t index) {
   if (directory_.count() > 0) selected = index == 0 ? 0 : index - 1;
   const auto what = "Deleted " + name + " from the mouse";
   if (connection_.suppressEdits()) return {MacroResult::done(what + " (in memory only while the image is refreshed)."), selected};
-  link.merge(WriteMacroBlock(connection_.transport(), block(), MacroBlockTransfer::Halves));
+  link.andThen([&] { return WriteMacroBlock(connection_.transport(), block(), MacroBlockTransfer::Halves); });
   if (!link) return {notTaken(link, what), selected};
   return {MacroResult::done(what + "."), selected};
 }

@@ -243,7 +243,10 @@ LinkResult DpiLevels::ReapplyCurrentDpiLevel() {
   if (j < 0 || j > kMaximumLevelCountIndex) return {};
   const auto away = static_cast<std::uint8_t>(j != 0 ? j - 1 : j + 1);
   if (auto result = writeSectionByte(connection_, dpi_offset::kCurrentLevel, away); !result) return result;
-  return writeSectionByte(connection_, dpi_offset::kCurrentLevel, static_cast<std::uint8_t>(j));
+  const auto back = writeSectionByte(connection_, dpi_offset::kCurrentLevel, static_cast<std::uint8_t>(j));
+  // The mouse now sits on the neighbouring level: show that, not the one meant.
+  if (!back) showCurrentLevelFromImage();
+  return back;
 }
 
 }  // namespace qmtr::settings

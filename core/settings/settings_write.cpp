@@ -32,8 +32,10 @@ void storeSectionBytes(image::ConfigurationImage& image, std::size_t offset,
 
 device::LinkResult writeSectionBytes(device::Connection& connection, std::size_t offset,
                                      std::span<const std::uint8_t> bytes) {
-  storeSectionBytes(connection.image(), offset, bytes);
-  return connection.transport().WriteImageByte(offset, bytes);
+  // Stored only once the mouse took them, so the copy keeps what the mouse holds.
+  const auto result = connection.transport().WriteImageByte(offset, bytes);
+  if (result) storeSectionBytes(connection.image(), offset, bytes);
+  return result;
 }
 
 device::LinkResult writeSectionByte(device::Connection& connection, std::size_t offset, std::uint8_t value) {

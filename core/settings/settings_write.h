@@ -22,7 +22,7 @@ std::uint8_t sectionByte(const image::ConfigurationImage& image, std::size_t off
 void storeSectionBytes(image::ConfigurationImage& image, std::size_t offset,
                        std::span<const std::uint8_t> bytes);
 
-// Stores, then writes 1..3 bytes with `WriteImageByte`.
+// Writes 1..3 bytes with `WriteImageByte`, and stores them once the mouse took them.
 device::LinkResult writeSectionBytes(device::Connection& connection, std::size_t offset,
                                      std::span<const std::uint8_t> bytes);
 device::LinkResult writeSectionByte(device::Connection& connection, std::size_t offset, std::uint8_t value);

@@ -51,12 +51,13 @@ Outcome PatchUpdate::program(device::Connection& connection, image::ImageBackups
   auto block = connection.image().controllerLedBlock();
   std::ranges::copy(*staged_, block.begin());
   const auto written = connection.transport().WriteImageRange(image::kControllerLedBlock.offset, block);
-  const auto reconnect = connection.ReconnectDevice();
   if (!written) {
-    return Outcome::failure(OutcomeKind::TransferFailed,
-                            "The update was not written (" + std::string(written.message()) +
-                                "); the mouse is read again to show what it holds.");
+    connection.rereadAtNextPoll();
+    return Outcome::failure(OutcomeKind::TransferFailed, "The update was not written completely (" +
+                                                             std::string(written.message()) + "). " +
+                                                             image::restoreAdvice(snapshot.backup));
   }
+  const auto reconnect = connection.ReconnectDevice();
   if (!reconnect) {
     return Outcome::failure(OutcomeKind::TransferFailed, "The update was written, but the mouse did "
                                                          "not take the reconnect request.");

@@ -216,5 +216,43 @@ TEST(StatusReader, ButtonOnTheMouseRefreshesTheShownLevel) {
   EXPECT_EQ(h.connection.currentDpiLevel(), 2);
 }
 
+// A refused mouse stays open so it can be shown and recovered, but nothing
+// is ever written to it; an accepted one is written as before.
+TEST(Connection, RefusedMouseIsReadButNeverWritten) {
+  Harness h(testing::validImage(0x00, 0x01));
+  const auto result = h.connection.poll();
+  ASSERT_EQ(result.identification->outcome, Identification::IdentityRefused);
+  ASSERT_TRUE(h.connection.isOpen());
+  h.link.takeTrace();
+  const std::array<std::uint8_t, 1> byte{0x03};
+  const std::array<std::uint8_t, 4> quad{0x09, 0x01, 0x00, 0x00};
+  std::vector<std::uint8_t> range(14, 0x22);
+  EXPECT_EQ(h.link.transport.WriteImageByte(166, byte).error(), LinkError::NotAccepted);
+  EXPECT_EQ(h.link.transport.WriteImageQuad(204, quad).error(), LinkError::NotAccepted);
+  EXPECT_EQ(h.link.transport.WriteImageRange(192, range).error(), LinkError::NotAccepted);
+  EXPECT_EQ(h.link.transport.WriteSectionBytes(0, range).error(), LinkError::NotAccepted);
+  EXPECT_EQ(h.link.transport.WriteXData(0x10, 1).error(), LinkError::NotAccepted);
+  EXPECT_EQ(h.link.transport.SendCommand(Command::WriteImageRange, 0, 0, 0, 7).error(), LinkError::NotAccepted);
+  EXPECT_TRUE(h.link.takeTrace().empty());
+  std::vector<std::uint8_t> read(7, 0);
+  EXPECT_TRUE(h.link.transport.ReadImageRange(0, read, false)) << "reads still work";
+
+  Harness accepted;
+  ASSERT_EQ(accepted.connection.poll().identification->outcome, Identification::Accepted);
+  EXPECT_TRUE(accepted.link.transport.WriteImageByte(166, byte));
+}
+
+TEST(Connection, LostIdentificationAnswerIsATransferFailureTriedAgain) {
+  SimulatedMouseOptions options;
+  options.failAnswer = 1;
+  Harness h(testing::validImage(), options);
+  const auto first = h.connection.poll();
+  ASSERT_EQ(first.identification->outcome, Identification::TransferFailed);
+  EXPECT_EQ(first.identification->link.error(), LinkError::AnswerFailed);
+  const auto again = h.connection.poll();
+  ASSERT_TRUE(again.identification);
+  EXPECT_EQ(again.identification->outcome, Identification::Accepted);
+}
+
 }  // namespace
 }  // namespace qmtr::device

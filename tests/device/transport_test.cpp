@@ -118,7 +118,7 @@ TEST(TransportFailures, ClosedLinkSendsNothingAndSaysSo) {
   EXPECT_TRUE(link.takeTrace().empty());
 }
 
-TEST(TransportFailures, FailedAnswerFailsTheReadButFinishesTheExchange) {
+TEST(TransportFailures, FailedAnswerEndsTheRead) {
   device::SimulatedMouseOptions options;
   options.failAnswer = 2;
   SimulatedLink link(counting(2048, 0), options);
@@ -126,10 +126,47 @@ TEST(TransportFailures, FailedAnswerFailsTheReadButFinishesTheExchange) {
   std::vector<std::uint8_t> read(21, 0);
   const auto result = link.transport.ReadImageRange(0, read, false);
   EXPECT_EQ(result.error(), LinkError::AnswerFailed);
-  EXPECT_EQ(std::vector<std::uint8_t>(read.begin() + 7, read.begin() + 14),
-            std::vector<std::uint8_t>(7, 0xFF));
-  EXPECT_EQ(read[14], 14);  // the piece after the failure still arrived
-  EXPECT_EQ(link.mouse->counters().unexpectedAnswers, 0u);
+  EXPECT_EQ(std::vector<std::uint8_t>(read.begin() + 7, read.end()), std::vector<std::uint8_t>(14, 0xFF));
+  EXPECT_EQ(link.mouse->counters().answersRead, 2u) << "no answer is asked for after the lost one";
+  // The next exchange starts clean: the mouse drops what the last one announced.
+  std::vector<std::uint8_t> again(7, 0);
+  EXPECT_TRUE(link.transport.ReadImageRange(7, again, false));
+  EXPECT_EQ(again[0], 7);
+}
+
+TEST(TransportFailures, WritesStopAtTheFirstFrameTheMouseDidNotTake) {
+  struct Case {
+    const char* name;
+    std::size_t failingReport;
+    bool sectionWrite;
+    std::size_t framesSent;  // the failing one included
+    std::size_t bytesTaken;
+  };
+  const Case cases[] = {
+      {"range: the command frame", 1, false, 1, 0},
+      {"range: the first data frame", 2, false, 2, 0},
+      {"range: a middle data frame", 4, false, 4, 14},
+      {"range: the short last frame", 5, false, 5, 21},
+      {"section: the first piece", 1, true, 1, 0},
+      {"section: a middle piece", 3, true, 3, 6},
+  };
+  for (const auto& c : cases) {
+    device::SimulatedMouseOptions options;
+    options.failSend = c.failingReport;
+    SimulatedLink link(testing::blankImage(), options);
+    ASSERT_TRUE(link.open());
+    const auto source = counting(c.sectionWrite ? 12 : 22, 1);
+    const auto result = c.sectionWrite ? link.transport.WriteSectionBytes(0, source)
+                                       : link.transport.WriteImageRange(0, source);
+    EXPECT_EQ(result.error(), LinkError::SendFailed) << c.name;
+    EXPECT_EQ(link.takeTrace().size(), c.framesSent) << c.name << ": nothing after the failed frame";
+    EXPECT_EQ(result.bytesTaken(), c.bytesTaken) << c.name;
+    const auto image = link.mouse->image();
+    for (std::size_t i = 0; i < source.size(); ++i) {
+      // Every byte is either untouched or the one meant for it: no frame lands out of place.
+      EXPECT_TRUE(image[i] == 0 || image[i] == source[i]) << c.name << " byte " << i;
+    }
+  }
 }
 
 TEST(TransportFailures, FailedCommandSendsNoDataFrames) {

@@ -8,6 +8,7 @@
 
 #include "core/image/checksum.h"
 #include "gui/pages/update_page.h"
+#include "gui/recovery_offer.h"
 #include "tests/gui/window_fixture.h"
 
 namespace qmtr::gui {
@@ -98,6 +99,27 @@ TEST_F(Window, IdentityRefusalIsShownAndNothingIsRead) {
   window->pollDevice();
   EXPECT_EQ(messages, QStringList{QStringLiteral("The mouse manufacturer or product id error")});
   EXPECT_FALSE(session.connection().imageRead());
+}
+
+// A mouse a broken write left refusing itself gets its last good backup back,
+// but only when the user says yes.
+TEST_F(Window, ARefusedMouseIsOfferedItsLastGoodBackup) {
+  const auto good = session.simulatedMouse()->image();
+  image::ImageBytes backup{};
+  std::ranges::copy(good, backup.begin());
+  ASSERT_TRUE(session.backups().save(backup).error.empty());
+  auto broken = good;
+  broken[290] = 0x12;
+  for (const bool yes : {false, true}) {
+    session.simulatedMouse()->setImage(broken);
+    questions.clear();
+    answerYes = yes;
+    window->pollDevice();
+    ASSERT_EQ(questions.size(), 1) << yes;
+    EXPECT_TRUE(questions[0].startsWith(QStringLiteral("The mouse manufacturer or product id error")));
+    EXPECT_EQ(session.simulatedMouse()->image(), yes ? good : broken) << yes;
+    session.connection().EnterNoDeviceState();
+  }
 }
 
 TEST_F(Window, UpdatePageProgramsAChosenFile) {

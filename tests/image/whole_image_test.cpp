@@ -79,15 +79,60 @@ TEST(ProfileFiles, FilesOfTheWrongSizeAreRefusedAndNothingIsSent) {
   EXPECT_FALSE(h.connection.suppressEdits());
 }
 
+// A file the mouse would refuse itself for afterwards is not written unless forced.
+TEST(ProfileFiles, FilesTheMouseCouldNotTakeAreRefusedBeforeAnythingIsSent) {
+  const auto good = [] {
+    auto bytes = testing::validImage();
+    const std::array<std::uint8_t, 4> ids{0x12, 0x09, 0x00, 0x01};
+    std::ranges::copy(ids, bytes.begin());
+    storeChecksum(std::span(bytes).subspan(kVendorSection.offset, kVendorSection.size));
+    return bytes;
+  }();
+  const auto changed = [&good](std::size_t offset, std::uint8_t value) {
+    auto bytes = good;
+    bytes[offset] = value;
+    return bytes;
+  };
+  const std::vector<std::pair<std::string, std::vector<std::uint8_t>>> cases{
+      {"all zero", std::vector<std::uint8_t>(kImageSize, 0x00)},
+      {"junk", std::vector<std::uint8_t>(kImageSize, 0x11)},
+      {"profile 2 fails its check", changed(kProfile2Section.offset + 3, 0x42)},
+      {"another id pair", [&] {
+         auto bytes = changed(3, 0x02);
+         storeChecksum(std::span(bytes).subspan(kVendorSection.offset, kVendorSection.size));
+         return bytes;
+       }()},
+      {"an identity the mouse refuses", changed(kIdentityI2C.offset, 0x00)},
+  };
+  for (const auto& [name, bytes] : cases) {
+    Harness h;
+    ASSERT_TRUE(h.connect());
+    const auto before = h.link.mouse->image();
+    const auto path = h.folder.path() / "candidate.bin";
+    writeBytes(path, bytes);
+    const auto outcome = LoadProfile(h.connection, h.backups, path);
+    EXPECT_EQ(outcome.kind, OutcomeKind::BadFile) << name;
+    EXPECT_NE(outcome.message.find("--force"), std::string::npos) << name << ": " << outcome.message;
+    EXPECT_TRUE(h.link.trace.empty()) << name;
+    EXPECT_EQ(h.link.mouse->image(), before) << name;
+  }
+  Harness h;
+  ASSERT_TRUE(h.connect());
+  const auto path = h.folder.path() / "good.bin";
+  writeBytes(path, good);
+  ASSERT_TRUE(LoadProfile(h.connection, h.backups, path).ok());
+  EXPECT_EQ(h.link.mouse->image(), good);
+}
+
 TEST(ProfileFiles, LoadBacksUpThenWritesTheFileExactlyAndReconnects) {
   Harness h;
   ASSERT_TRUE(h.connect());
   const auto before = h.link.mouse->image();
   auto file = testing::validImage();
-  file[5] = 0xEE;  // breaks the first section's checksum: written anyway, repaired only on screen
+  file[5] = 0xEE;  // breaks the first section's checksum: forced, it is written anyway, repaired only on screen
   const auto path = h.folder.path() / "profile.bin";
   writeBytes(path, file);
-  const auto outcome = LoadProfile(h.connection, h.backups, path);
+  const auto outcome = LoadProfile(h.connection, h.backups, path, LoadCheck::Force);
   ASSERT_TRUE(outcome.ok()) << outcome.message;
   EXPECT_EQ(h.link.mouse->image(), file);
   ASSERT_TRUE(h.backups.latest());
