@@ -34,6 +34,28 @@ protected:
   testing::TempFolder folder;
 };
 
+// A recording replayed from a file lands in the library as the same lines a
+// live one would make; a bad replay line is named and changes nothing.
+TEST_F(MacroCommands, ARecordingReplayedFromAFile) {
+  std::ofstream(path("replay.txt")) << "# Ctrl+V, then a right click\n"
+                                       "key down Ctrl t=1000\nkey repeat V t=1100\nkey up 0x56 t=1250\n"
+                                       "key up ctrl t=1300\n\nbutton down right t=2000\nbutton up right t=2040\n";
+  std::ofstream(path("bad.txt")) << "key down Ctrl t=1000\nbutton down thumb t=1100\n";
+  ASSERT_EQ(run("macro new Paste").status, 0);
+  ASSERT_EQ(run("macro record Paste --from-replay " + path("replay.txt")).status, 0);
+  const auto events = run("--json macro events Paste");
+  ASSERT_EQ(events.status, 0);
+  std::vector<std::string> lines;
+  for (const auto& event : nlohmann::json::parse(events.out)) lines.push_back(event["line"]);
+  EXPECT_EQ(lines, (std::vector<std::string>{"1 Ctrl CODE:8101", "0 100", "1 V CODE:8219", "0 150", "2 V CODE:0219",
+                                             "0 50", "2 Ctrl CODE:0101", "0 700", "1 RightKey CODE:00A2", "0 40",
+                                             "2 RightKey CODE:0022"}));
+  const auto refused = run("macro record Paste --from-replay " + path("bad.txt"));
+  EXPECT_EQ(refused.status, 5);
+  EXPECT_EQ(run("--json macro events Paste").out, events.out) << "a refused replay changes nothing";
+  EXPECT_EQ(run("macro record Paste --delay fixed:0 --from-replay " + path("replay.txt")).status, 2);
+}
+
 TEST_F(MacroCommands, ALibraryMacroGoesIntoTheMouse) {
   std::ofstream(path("events.txt")) << "1 A CODE:8204\n0 50\n2 A CODE:0204\n";
   std::ofstream(path("bad.txt")) << "1 A CODE:8204\n1 A CODE:0204\n";
