@@ -1,20 +1,15 @@
 // macro ..., mouse-macro ...: the PC macro library and the macros stored in the mouse
-#include <chrono>
-#include <condition_variable>
-#include <csignal>
 #include <iostream>
-#include <mutex>
 #include <iterator>
 #include <sstream>
 
 #include "cli/cli_context.h"
 #include "cli/command_registry.h"
+#include "cli/macro_library_access.h"
 #include "core/common/atomic_file.h"
 #include "core/image/interface_type.h"
-#include "core/macros/evdev_source.h"
 #include "core/macros/library_operations.h"
 #include "core/macros/macro_codec.h"
-#include "core/macros/macro_recorder.h"
 #include "core/macros/mouse_macros.h"
 
 namespace qmtr::cli {
@@ -22,60 +17,6 @@ namespace qmtr::cli {
 namespace {
 
 using macros::MacroResult;
-
-constexpr std::size_t kLongestEventFile = 1 << 20;  // far more than any macro's lines
-constexpr std::string_view kStandardInput = "-";
-
-struct MacroOptions {
-  std::string library;  // --library: overrides the library path for this call
-  std::string name;
-  std::string other;    // a second name or a file
-  std::string file;
-  std::string release;  // --release of `macro set`
-  std::string delay;    // --delay of `macro record`
-  std::string replay;   // --from-replay of `macro record`
-  unsigned seconds = 0; // --seconds of `macro record`; 0: until Ctrl+C or full
-};
-
-void report(CliContext& context, const MacroResult& result, Json json = {}) {
-  if (result.ok()) {
-    json["result"] = result.outcome.message;
-    context.print(json, result.outcome.message);
-  }
-  context.finish(result.outcome);
-}
-
-// The library this call works on, loaded (or made) before anything else.
-std::optional<macros::PcMacroStore> openLibrary(CliContext& context, const MacroOptions& options) {
-  if (auto ready = context.prepare(); !ready.ok()) {
-    context.finish(ready);
-    return std::nullopt;
-  }
-  auto& session = context.session();
-  const auto path = options.library.empty()
-                        ? macros::LibraryPath(session.general().macroFolder, session.dataFolder())
-                        : std::filesystem::path(options.library);
-  macros::PcMacroStore store(path);
-  if (auto loaded = store.CheckPCMacro(); !loaded.ok()) {
-    context.finish(loaded.outcome);
-    return std::nullopt;
-  }
-  return store;
-}
-
-std::optional<std::size_t> findRecord(CliContext& context, const macros::PcMacroLibrary& library,
-                                      const std::string& name) {
-  const auto record = library.findByName(name);
-  if (!record) {
-    context.finish(Outcome::failure(OutcomeKind::Refused, "The library holds no macro named \"" + name + "\"."));
-  }
-  return record;
-}
-
-// The macro's bytes as far as they are measured (all 256 when no end byte is found).
-std::span<const std::uint8_t> recordBytes(const macros::MacroRecord& record) {
-  return std::span(record.body).first(record.length().value_or(record.body.size()));
-}
 
 void list(CliContext& context, const MacroOptions& options) {
   const auto store = openLibrary(context, options);
@@ -205,94 +146,6 @@ void set(CliContext& context, const MacroOptions& options) {
          {{"events", lines->size() - 1}, {"releaseMode", macros::describe(*release)}});
 }
 
-void events(CliContext& context, const MacroOptions& options) {
-  const auto store = openLibrary(context, options);
-  if (!store) return;
-  const auto record = findRecord(context, store->library(), options.name);
-  if (!record) return;
-  const auto decoded = macros::DecodeMacroBytes(recordBytes(store->library().records[*record]));
-  Json list = Json::array();
-  std::string text;
-  for (std::size_t i = 1; i < decoded.lines.size(); ++i) {
-    list.push_back({{"index", i}, {"line", decoded.lines[i]}});
-    text += std::to_string(i) + "  " + decoded.lines[i] + "\n";
-  }
-  if (list.empty()) text = "The macro holds no events.\n";
-  context.print(list, text);
-}
-
-volatile std::sig_atomic_t interrupted = 0;
-
-// The events a recording takes: from a replay file at once, or system-wide
-// from the input devices until the time is up, Ctrl+C, or the macro is full.
-std::optional<Outcome> recordInto(macros::MacroRecorder& recorder, const MacroOptions& options) {
-  if (!options.replay.empty()) {
-    const auto read = readFileLimited(options.replay, kLongestEventFile);
-    if (!read.error.empty()) return Outcome::failure(OutcomeKind::BadFile, read.error);
-    const auto parsed = macros::parseReplay(std::string_view(reinterpret_cast<const char*>(read.bytes.data()), read.bytes.size()));
-    if (!parsed.error.empty()) return Outcome::failure(OutcomeKind::BadFile, options.replay + ", " + parsed.error);
-    macros::ReplaySource source(parsed.events);
-    source.start([&recorder](const macros::RecorderInput& input) { macros::feed(recorder, input); });
-    return std::nullopt;
-  }
-  macros::EvdevSource source;
-  const auto opened = source.open();
-  if (opened.devices == 0) {
-    return Outcome::failure(OutcomeKind::Refused, "Cannot record system-wide: " + opened.problem +
-                                                      ". Record in the window, or give --from-replay FILE.");
-  }
-  // Events arrive on the reader's thread; the recorder stays on this one.
-  std::mutex mutex;
-  std::condition_variable arrived;
-  std::vector<macros::RecorderInput> queue;
-  source.start([&](const macros::RecorderInput& input) {
-    const std::lock_guard lock(mutex);
-    queue.push_back(input);
-    arrived.notify_one();
-  });
-  interrupted = 0;
-  const auto previous = std::signal(SIGINT, [](int) { interrupted = 1; });
-  std::cerr << "Recording from " << opened.devices << " input devices; Ctrl+C stops"
-            << (options.seconds > 0 ? " (or after " + std::to_string(options.seconds) + " s)" : std::string()) << ".\n";
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(options.seconds);
-  while (interrupted == 0 && !recorder.ended() &&
-         (options.seconds == 0 || std::chrono::steady_clock::now() < deadline)) {
-    std::vector<macros::RecorderInput> taken;
-    {
-      std::unique_lock lock(mutex);
-      arrived.wait_for(lock, std::chrono::milliseconds(100), [&] { return !queue.empty(); });
-      taken.swap(queue);
-    }
-    for (const auto& input : taken) macros::feed(recorder, input);
-  }
-  source.stop();
-  std::signal(SIGINT, previous);
-  return std::nullopt;
-}
-
-void record(CliContext& context, const MacroOptions& options) {
-  auto store = openLibrary(context, options);
-  if (!store) return;
-  const auto record = findRecord(context, store->library(), options.name);
-  if (!record) return;
-  const auto decoded = macros::DecodeMacroBytes(recordBytes(store->library().records[*record]));
-  macros::DelayMode mode{macros::DelayModeKind::RealTime, macros::kMinimumEditDelay};
-  if (!options.delay.empty()) {
-    const auto chosen = macros::parseDelayMode(options.delay);
-    if (!chosen) return context.finish(Outcome::failure(OutcomeKind::Usage, "--delay takes recorded, fixed:MS (1-65535) or none"));
-    mode = *chosen;
-  }
-  auto recorder = macros::MacroRecorder::replacing(mode);
-  if (auto failed = recordInto(recorder, options)) return context.finish(*failed);
-  auto lines = recorder.lines();
-  // A recording without any event still holds its header.
-  if (lines.empty()) lines.push_back(macros::headerLine(mode));
-  const auto release = decoded.releaseMode.value_or(macros::ReleaseMode{});
-  report(context, macros::CommitMacroLines(*store, *record, lines, release),
-         {{"events", lines.size() - 1}, {"bytes", recorder.bytesUsed()}, {"full", recorder.ended()},
-          {"delayMode", macros::describe(mode)}});
-}
-
 void importOne(CliContext& context, const MacroOptions& options) {
   auto store = openLibrary(context, options);
   if (!store) return;
@@ -384,16 +237,6 @@ void mouseImportRegion(CliContext& context, const MacroOptions& options) {
   report(context, stored.ImportMacroRegion(options.file));
 }
 
-using Action = void (*)(CliContext&, const MacroOptions&);
-
-CLI::App* leaf(CLI::App& parent, CliContext& context, const std::shared_ptr<MacroOptions>& options,
-               const char* name, const char* description, Action action) {
-  auto* command = parent.add_subcommand(name, description);
-  command->fallthrough();  // --library may follow the command's own words
-  command->callback([&context, options, action] { action(context, *options); });
-  return command;
-}
-
 }  // namespace
 
 void addMacroCommands(CLI::App& app, CliContext& context);
@@ -422,19 +265,7 @@ void addMacroCommands(CLI::App& app, CliContext& context) {
   setCommand->add_option("NAME", options->name)->required();
   setCommand->add_option("FILE", options->file)->required();
   setCommand->add_option("--release", options->release, "continue|stop|stop-any|count:N (default: as it is)");
-  leaf(*macro, context, options, "events", "a macro's event lines, numbered as edits name them", events)
-      ->add_option("NAME", options->name)->required();
-  auto* recordCommand = leaf(*macro, context, options, "record",
-                             "record a macro's events: system-wide from the input devices (stops at Ctrl+C, "
-                             "after --seconds, or when the macro is full), or from a replay file",
-                             record);
-  recordCommand->add_option("NAME", options->name)->required();
-  recordCommand->add_option("--delay", options->delay, "recorded|fixed:MS|none (default: recorded, the pauses as they happened)");
-  recordCommand->add_option("--from-replay", options->replay,
-                            "events from FILE: \"key down|up|repeat NAME|VK t=MS\", "
-                            "\"button down|up left|right|middle|back|forward t=MS\"")
-      ->type_name("FILE");
-  recordCommand->add_option("--seconds", options->seconds, "stop after this many seconds")->check(CLI::Range(1u, 86400u));
+  addMacroEventCommands(*macro, context, options);
   leaf(*macro, context, options, "import-one", "add a one-macro file (272 bytes)", importOne)
       ->add_option("FILE", options->file)->required();
   leaf(*macro, context, options, "import-all", "replace the library with a library file (27200 bytes)", importAll)

@@ -56,6 +56,33 @@ TEST_F(MacroCommands, ARecordingReplayedFromAFile) {
   EXPECT_EQ(run("macro record Paste --delay fixed:0 --from-replay " + path("replay.txt")).status, 2);
 }
 
+TEST_F(MacroCommands, EventsAreEditedOneAtATime) {
+  std::ofstream(path("events.txt")) << "1 A CODE:8204\n0 50\n2 A CODE:0204\n";
+  ASSERT_EQ(run("macro new Edit").status, 0);
+  ASSERT_EQ(run("macro set Edit " + path("events.txt")).status, 0);
+  const auto lines = [this] {
+    std::vector<std::string> result;
+    for (const auto& event : nlohmann::json::parse(run("--json macro events Edit").out)) result.push_back(event["line"]);
+    return result;
+  };
+  const struct {
+    const char* command;
+    int status;
+    std::vector<std::string> after;
+  } steps[] = {
+      {"insert Edit 1 back move:5,-3", 0, {"1 A CODE:8204", "3 0405FD", "0 50", "2 A CODE:0204"}},
+      {"edit-event Edit 3 delay:75", 0, {"1 A CODE:8204", "3 0405FD", "0 75", "2 A CODE:0204"}},
+      {"edit-event Edit 3 key:B", 2, {"1 A CODE:8204", "3 0405FD", "0 75", "2 A CODE:0204"}},
+      {"edit-event Edit 1 delay:0", 2, {"1 A CODE:8204", "3 0405FD", "0 75", "2 A CODE:0204"}},
+      {"insert Edit 9 front delay:5", 2, {"1 A CODE:8204", "3 0405FD", "0 75", "2 A CODE:0204"}},
+      {"delete-event Edit 1", 0, {"3 0405FD", "0 75"}},
+  };
+  for (const auto& step : steps) {
+    EXPECT_EQ(run(std::string("macro ") + step.command).status, step.status) << step.command;
+    EXPECT_EQ(lines(), step.after) << step.command;
+  }
+}
+
 TEST_F(MacroCommands, ALibraryMacroGoesIntoTheMouse) {
   std::ofstream(path("events.txt")) << "1 A CODE:8204\n0 50\n2 A CODE:0204\n";
   std::ofstream(path("bad.txt")) << "1 A CODE:8204\n1 A CODE:0204\n";

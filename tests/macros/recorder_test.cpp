@@ -124,7 +124,7 @@ TEST(MacroRecorder, TheBudgetEndsTheRecordingByItself) {
 TEST(MacroRecorder, InsertsInFrontOfOrBehindTheSelectedEvent) {
   const EventLines macro{"00", "1 A CODE:8204", "2 A CODE:0204"};
   for (const bool behind : {false, true}) {
-    auto recorder = MacroRecorder::inserting(macro, 4, {0, behind}, none());
+    auto recorder = MacroRecorder::inserting(macro, 4, 0, behind ? InsertPlace::Back : InsertPlace::Front, none());
     ASSERT_TRUE(recorder);
     recorder->button(RecordedButton::Right, true, 0);
     recorder->button(RecordedButton::Right, false, 1);
@@ -145,10 +145,10 @@ TEST(MacroRecorder, AnInsertStartsOnlyWhileThereIsRoom) {
     bool starts;
   } cases[] = {{none(), 241, true}, {none(), 242, false}, {realTime(), 238, true}, {realTime(), 239, false}};
   for (const auto& c : cases) {
-    EXPECT_EQ(MacroRecorder::inserting(macro, c.used, {0, false}, c.mode).has_value(), c.starts)
+    EXPECT_EQ(MacroRecorder::inserting(macro, c.used, 0, InsertPlace::Front, c.mode).has_value(), c.starts)
         << describe(c.mode) << " " << c.used;
   }
-  EXPECT_FALSE(MacroRecorder::inserting({"10"}, 0, {0, false}, none())) << "no event to insert next to";
+  EXPECT_FALSE(MacroRecorder::inserting({"10"}, 0, 0, InsertPlace::Front, none())) << "no event to insert next to";
 }
 
 TEST(RecorderInput, ReplayLinesAndTheirErrors) {
