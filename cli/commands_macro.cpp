@@ -5,9 +5,11 @@
 
 #include "cli/cli_context.h"
 #include "cli/command_registry.h"
+#include "cli/macro_library_access.h"
 #include "core/common/atomic_file.h"
 #include "core/image/interface_type.h"
 #include "core/macros/library_operations.h"
+#include "core/macros/macro_codec.h"
 #include "core/macros/mouse_macros.h"
 
 namespace qmtr::cli {
@@ -15,57 +17,6 @@ namespace qmtr::cli {
 namespace {
 
 using macros::MacroResult;
-
-constexpr std::size_t kLongestEventFile = 1 << 20;  // far more than any macro's lines
-constexpr std::string_view kStandardInput = "-";
-
-struct MacroOptions {
-  std::string library;  // --library: overrides the library path for this call
-  std::string name;
-  std::string other;    // a second name or a file
-  std::string file;
-  std::string release;  // --release of `macro set`
-};
-
-void report(CliContext& context, const MacroResult& result, Json json = {}) {
-  if (result.ok()) {
-    json["result"] = result.outcome.message;
-    context.print(json, result.outcome.message);
-  }
-  context.finish(result.outcome);
-}
-
-// The library this call works on, loaded (or made) before anything else.
-std::optional<macros::PcMacroStore> openLibrary(CliContext& context, const MacroOptions& options) {
-  if (auto ready = context.prepare(); !ready.ok()) {
-    context.finish(ready);
-    return std::nullopt;
-  }
-  auto& session = context.session();
-  const auto path = options.library.empty()
-                        ? macros::LibraryPath(session.general().macroFolder, session.dataFolder())
-                        : std::filesystem::path(options.library);
-  macros::PcMacroStore store(path);
-  if (auto loaded = store.CheckPCMacro(); !loaded.ok()) {
-    context.finish(loaded.outcome);
-    return std::nullopt;
-  }
-  return store;
-}
-
-std::optional<std::size_t> findRecord(CliContext& context, const macros::PcMacroLibrary& library,
-                                      const std::string& name) {
-  const auto record = library.findByName(name);
-  if (!record) {
-    context.finish(Outcome::failure(OutcomeKind::Refused, "The library holds no macro named \"" + name + "\"."));
-  }
-  return record;
-}
-
-// The macro's bytes as far as they are measured (all 256 when no end byte is found).
-std::span<const std::uint8_t> recordBytes(const macros::MacroRecord& record) {
-  return std::span(record.body).first(record.length().value_or(record.body.size()));
-}
 
 void list(CliContext& context, const MacroOptions& options) {
   const auto store = openLibrary(context, options);
@@ -286,16 +237,6 @@ void mouseImportRegion(CliContext& context, const MacroOptions& options) {
   report(context, stored.ImportMacroRegion(options.file));
 }
 
-using Action = void (*)(CliContext&, const MacroOptions&);
-
-CLI::App* leaf(CLI::App& parent, CliContext& context, const std::shared_ptr<MacroOptions>& options,
-               const char* name, const char* description, Action action) {
-  auto* command = parent.add_subcommand(name, description);
-  command->fallthrough();  // --library may follow the command's own words
-  command->callback([&context, options, action] { action(context, *options); });
-  return command;
-}
-
 }  // namespace
 
 void addMacroCommands(CLI::App& app, CliContext& context);
@@ -324,6 +265,7 @@ void addMacroCommands(CLI::App& app, CliContext& context) {
   setCommand->add_option("NAME", options->name)->required();
   setCommand->add_option("FILE", options->file)->required();
   setCommand->add_option("--release", options->release, "continue|stop|stop-any|count:N (default: as it is)");
+  addMacroEventCommands(*macro, context, options);
   leaf(*macro, context, options, "import-one", "add a one-macro file (272 bytes)", importOne)
       ->add_option("FILE", options->file)->required();
   leaf(*macro, context, options, "import-all", "replace the library with a library file (27200 bytes)", importAll)

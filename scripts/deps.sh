@@ -7,6 +7,7 @@ QMTR_PACKAGES=(
   cmake ninja-build g++ pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev   # tests and benchmarks
   libcli11-dev nlohmann-json3-dev              # qmtrctl's options and --json
+  libevdev-dev                                 # system-wide macro recording
   clang libclang-rt-14-dev                     # fuzz targets (libFuzzer) and sanitizers
 )
 

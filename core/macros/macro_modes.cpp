@@ -96,4 +96,20 @@ std::optional<ReleaseMode> parseReleaseMode(std::string_view text) {
   return ReleaseMode{ReleaseKind::Count, static_cast<std::uint8_t>(value)};
 }
 
+std::optional<DelayMode> parseDelayMode(std::string_view text) {
+  if (text == "recorded" || text == "real-time") return DelayMode{DelayModeKind::RealTime, kMinimumEditDelay};
+  if (text == "none") return DelayMode{DelayModeKind::NoDelay, kMinimumEditDelay};
+  for (const std::string_view prefix : {"fixed:", "delay:"}) {
+    if (!text.starts_with(prefix)) continue;
+    text.remove_prefix(prefix.size());
+    unsigned value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size() || value < kMinimumEditDelay || value > 0xFFFF) {
+      return std::nullopt;
+    }
+    return DelayMode{DelayModeKind::DelayTime, static_cast<std::uint16_t>(value)};
+  }
+  return std::nullopt;
+}
+
 }  // namespace qmtr::macros

@@ -69,5 +69,7 @@ std::string_view labelKey(ReleaseKind kind);
 std::string describe(const ReleaseMode& mode);
 std::string describe(const DelayMode& mode);
 std::optional<ReleaseMode> parseReleaseMode(std::string_view text);
+// "recorded" (or "real-time"), "fixed:MS" (or "delay:MS", 1..65535), "none".
+std::optional<DelayMode> parseDelayMode(std::string_view text);
 
 }  // namespace qmtr::macros

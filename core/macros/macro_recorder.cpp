@@ -56,18 +56,17 @@ std::string keyEventLine(std::uint16_t virtualKey, bool press) {
 }  // namespace
 
 MacroRecorder::MacroRecorder(EventLines lines, std::size_t bytesUsed, DelayMode mode,
-                             std::optional<InsertPlace> insert)
-    : lines_(std::move(lines)), bytesUsed_(bytesUsed), mode_(mode), insert_(insert),
-      insertCursor_(insert ? insert->selectedEvent : 0) {}
+                             std::optional<InsertPlace> insert, std::size_t selectedEvent)
+    : lines_(std::move(lines)), bytesUsed_(bytesUsed), mode_(mode), insert_(insert), insertCursor_(selectedEvent) {}
 
-MacroRecorder MacroRecorder::replacing(DelayMode mode) { return MacroRecorder({}, 0, mode, std::nullopt); }
+MacroRecorder MacroRecorder::replacing(DelayMode mode) { return MacroRecorder({}, 0, mode, std::nullopt, 0); }
 
-std::optional<MacroRecorder> MacroRecorder::inserting(EventLines lines, std::size_t bytesUsed, InsertPlace place,
-                                                      DelayMode mode) {
+std::optional<MacroRecorder> MacroRecorder::inserting(EventLines lines, std::size_t bytesUsed,
+                                                      std::size_t selectedEvent, InsertPlace place, DelayMode mode) {
   const auto limit = mode.kind == DelayModeKind::NoDelay ? kInsertLimitNoDelay : kInsertLimitWithDelays;
   // An insert goes next to an event, so the macro must have one there.
-  if (bytesUsed > limit || lines.size() < 2 || place.selectedEvent + 1 >= lines.size()) return std::nullopt;
-  return MacroRecorder(std::move(lines), bytesUsed, mode, place);
+  if (bytesUsed > limit || lines.size() < 2 || selectedEvent + 1 >= lines.size()) return std::nullopt;
+  return MacroRecorder(std::move(lines), bytesUsed, mode, place, selectedEvent);
 }
 
 std::optional<std::size_t> MacroRecorder::selectedEvent() const {
@@ -89,7 +88,7 @@ void MacroRecorder::add(std::string line) {
     lines_.push_back(std::move(line));
     return;
   }
-  const auto at = std::min(insertCursor_ + (insert_->behind ? 2 : 1), lines_.size());
+  const auto at = std::min(insertCursor_ + (*insert_ == InsertPlace::Back ? 2 : 1), lines_.size());
   lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(at), std::move(line));
   ++insertCursor_;
 }

@@ -16,6 +16,7 @@
 #include <optional>
 
 #include "core/macros/event_lines.h"
+#include "core/macros/macro_editor.h"
 #include "core/macros/macro_modes.h"
 
 namespace qmtr::macros {
@@ -25,13 +26,6 @@ enum class KeyTransition {
   Press,
   Release,
   Repeat,  // the system's auto-repeat, or a key pressed while another is held
-};
-
-// Where an insert recording puts its lines: in front of or behind the
-// selected event (an index into the events, the header not counted).
-struct InsertPlace {
-  std::size_t selectedEvent = 0;
-  bool behind = false;
 };
 
 class MacroRecorder {
@@ -44,11 +38,12 @@ public:
   // A recording that replaces the macro: its lines start empty and get the
   // header of `mode` with the first event.
   static MacroRecorder replacing(DelayMode mode);
-  // A recording inserted into `lines` (header first) next to `place`.
-  // `bytesUsed` is what the macro counts already (its encoded length less the
-  // end byte). Nothing when the macro is too full to start.
-  static std::optional<MacroRecorder> inserting(EventLines lines, std::size_t bytesUsed, InsertPlace place,
-                                                DelayMode mode);
+  // A recording inserted into `lines` (header first) in front of or behind
+  // event `selectedEvent` (counted without the header). `bytesUsed` is what
+  // the macro counts already (its encoded length less the end byte). Nothing
+  // when the macro is too full to start.
+  static std::optional<MacroRecorder> inserting(EventLines lines, std::size_t bytesUsed, std::size_t selectedEvent,
+                                                InsertPlace place, DelayMode mode);
 
   // A key by its Windows virtual-key code, `atMs` on any steady millisecond clock.
   void key(std::uint16_t virtualKey, KeyTransition transition, std::uint64_t atMs);
@@ -66,7 +61,8 @@ public:
   std::optional<std::size_t> selectedEvent() const;
 
 private:
-  MacroRecorder(EventLines lines, std::size_t bytesUsed, DelayMode mode, std::optional<InsertPlace> insert);
+  MacroRecorder(EventLines lines, std::size_t bytesUsed, DelayMode mode, std::optional<InsertPlace> insert,
+                std::size_t selectedEvent);
 
   std::size_t reserve(std::size_t withDelays, std::size_t withoutDelays) const;
   void addHeaderIfEmpty();

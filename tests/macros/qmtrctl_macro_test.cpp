@@ -34,6 +34,55 @@ protected:
   testing::TempFolder folder;
 };
 
+// A recording replayed from a file lands in the library as the same lines a
+// live one would make; a bad replay line is named and changes nothing.
+TEST_F(MacroCommands, ARecordingReplayedFromAFile) {
+  std::ofstream(path("replay.txt")) << "# Ctrl+V, then a right click\n"
+                                       "key down Ctrl t=1000\nkey repeat V t=1100\nkey up 0x56 t=1250\n"
+                                       "key up ctrl t=1300\n\nbutton down right t=2000\nbutton up right t=2040\n";
+  std::ofstream(path("bad.txt")) << "key down Ctrl t=1000\nbutton down thumb t=1100\n";
+  ASSERT_EQ(run("macro new Paste").status, 0);
+  ASSERT_EQ(run("macro record Paste --from-replay " + path("replay.txt")).status, 0);
+  const auto events = run("--json macro events Paste");
+  ASSERT_EQ(events.status, 0);
+  std::vector<std::string> lines;
+  for (const auto& event : nlohmann::json::parse(events.out)) lines.push_back(event["line"]);
+  EXPECT_EQ(lines, (std::vector<std::string>{"1 Ctrl CODE:8101", "0 100", "1 V CODE:8219", "0 150", "2 V CODE:0219",
+                                             "0 50", "2 Ctrl CODE:0101", "0 700", "1 RightKey CODE:00A2", "0 40",
+                                             "2 RightKey CODE:0022"}));
+  const auto refused = run("macro record Paste --from-replay " + path("bad.txt"));
+  EXPECT_EQ(refused.status, 5);
+  EXPECT_EQ(run("--json macro events Paste").out, events.out) << "a refused replay changes nothing";
+  EXPECT_EQ(run("macro record Paste --delay fixed:0 --from-replay " + path("replay.txt")).status, 2);
+}
+
+TEST_F(MacroCommands, EventsAreEditedOneAtATime) {
+  std::ofstream(path("events.txt")) << "1 A CODE:8204\n0 50\n2 A CODE:0204\n";
+  ASSERT_EQ(run("macro new Edit").status, 0);
+  ASSERT_EQ(run("macro set Edit " + path("events.txt")).status, 0);
+  const auto lines = [this] {
+    std::vector<std::string> result;
+    for (const auto& event : nlohmann::json::parse(run("--json macro events Edit").out)) result.push_back(event["line"]);
+    return result;
+  };
+  const struct {
+    const char* command;
+    int status;
+    std::vector<std::string> after;
+  } steps[] = {
+      {"insert Edit 1 back move:5,-3", 0, {"1 A CODE:8204", "3 0405FD", "0 50", "2 A CODE:0204"}},
+      {"edit-event Edit 3 delay:75", 0, {"1 A CODE:8204", "3 0405FD", "0 75", "2 A CODE:0204"}},
+      {"edit-event Edit 3 key:B", 2, {"1 A CODE:8204", "3 0405FD", "0 75", "2 A CODE:0204"}},
+      {"edit-event Edit 1 delay:0", 2, {"1 A CODE:8204", "3 0405FD", "0 75", "2 A CODE:0204"}},
+      {"insert Edit 9 front delay:5", 2, {"1 A CODE:8204", "3 0405FD", "0 75", "2 A CODE:0204"}},
+      {"delete-event Edit 1", 0, {"3 0405FD", "0 75"}},
+  };
+  for (const auto& step : steps) {
+    EXPECT_EQ(run(std::string("macro ") + step.command).status, step.status) << step.command;
+    EXPECT_EQ(lines(), step.after) << step.command;
+  }
+}
+
 TEST_F(MacroCommands, ALibraryMacroGoesIntoTheMouse) {
   std::ofstream(path("events.txt")) << "1 A CODE:8204\n0 50\n2 A CODE:0204\n";
   std::ofstream(path("bad.txt")) << "1 A CODE:8204\n1 A CODE:0204\n";

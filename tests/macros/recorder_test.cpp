@@ -3,7 +3,9 @@
 #include <functional>
 
 #include "core/macros/event_lines.h"
+#include "core/macros/evdev_source.h"
 #include "core/macros/macro_recorder.h"
+#include "core/macros/recorder_input.h"
 
 namespace qmtr::macros {
 namespace {
@@ -122,7 +124,7 @@ TEST(MacroRecorder, TheBudgetEndsTheRecordingByItself) {
 TEST(MacroRecorder, InsertsInFrontOfOrBehindTheSelectedEvent) {
   const EventLines macro{"00", "1 A CODE:8204", "2 A CODE:0204"};
   for (const bool behind : {false, true}) {
-    auto recorder = MacroRecorder::inserting(macro, 4, {0, behind}, none());
+    auto recorder = MacroRecorder::inserting(macro, 4, 0, behind ? InsertPlace::Back : InsertPlace::Front, none());
     ASSERT_TRUE(recorder);
     recorder->button(RecordedButton::Right, true, 0);
     recorder->button(RecordedButton::Right, false, 1);
@@ -143,10 +145,50 @@ TEST(MacroRecorder, AnInsertStartsOnlyWhileThereIsRoom) {
     bool starts;
   } cases[] = {{none(), 241, true}, {none(), 242, false}, {realTime(), 238, true}, {realTime(), 239, false}};
   for (const auto& c : cases) {
-    EXPECT_EQ(MacroRecorder::inserting(macro, c.used, {0, false}, c.mode).has_value(), c.starts)
+    EXPECT_EQ(MacroRecorder::inserting(macro, c.used, 0, InsertPlace::Front, c.mode).has_value(), c.starts)
         << describe(c.mode) << " " << c.used;
   }
-  EXPECT_FALSE(MacroRecorder::inserting({"10"}, 0, {0, false}, none())) << "no event to insert next to";
+  EXPECT_FALSE(MacroRecorder::inserting({"10"}, 0, 0, InsertPlace::Front, none())) << "no event to insert next to";
+}
+
+TEST(RecorderInput, ReplayLinesAndTheirErrors) {
+  const auto parsed = parseReplay("key down A t=5\n# a comment\n\nkey repeat 0x10 t=6\r\nbutton up back t=7\n");
+  ASSERT_TRUE(parsed.error.empty()) << parsed.error;
+  EXPECT_EQ(parsed.events, (std::vector<RecorderInput>{{KeyInput{kA, K::Press}, 5},
+                                                       {KeyInput{kShift, K::Repeat}, 6},
+                                                       {ButtonInput{RecordedButton::Backward, false}, 7}}));
+  const std::pair<const char*, const char*> bad[] = {
+      {"key down A", "line 2:"},
+      {"key down A t=x", "not a time"},
+      {"key press A t=1", "down, up or repeat"},
+      {"key down NoSuchKey t=1", "no key is called"},
+      {"key down 300 t=1", "no key is called"},
+      {"button down thumb t=1", "left, right, middle, back and forward"},
+      {"wheel up 1 t=1", "starts with key or button"},
+      {"key down A t=1 extra", "expected"},
+  };
+  for (const auto& [text, error] : bad) {
+    const auto refused = parseReplay(std::string("button down left t=0\n") + text);
+    EXPECT_NE(refused.error.find(error), std::string::npos) << text << ": " << refused.error;
+    EXPECT_TRUE(refused.events.empty()) << text;
+  }
+}
+
+// The kernel's key and button events as the recorder takes them.
+TEST(RecorderInput, EvdevEventsTranslate) {
+  constexpr std::uint16_t kEvKey = 1, kEvRel = 2, kKeyA = 30, kKeyLeftCtrl = 29, kBtnSide = 0x113, kBtnLeft = 0x110;
+  EXPECT_EQ(translateEvdevEvent(kEvKey, kKeyA, 1, 9), (RecorderInput{KeyInput{kA, K::Press}, 9}));
+  EXPECT_EQ(translateEvdevEvent(kEvKey, kKeyA, 2, 9), (RecorderInput{KeyInput{kA, K::Repeat}, 9}));
+  EXPECT_EQ(translateEvdevEvent(kEvKey, kKeyA, 0, 9), (RecorderInput{KeyInput{kA, K::Release}, 9}));
+  const auto ctrl = translateEvdevEvent(kEvKey, kKeyLeftCtrl, 1, 0);
+  ASSERT_TRUE(ctrl);
+  auto recorder = MacroRecorder::replacing(none());
+  feed(recorder, *ctrl);
+  EXPECT_EQ(recorder.lines().back().substr(0, 2), "1 ");
+  EXPECT_EQ(translateEvdevEvent(kEvKey, kBtnSide, 1, 3), (RecorderInput{ButtonInput{RecordedButton::Backward, true}, 3}));
+  EXPECT_EQ(translateEvdevEvent(kEvKey, kBtnLeft, 0, 4), (RecorderInput{ButtonInput{RecordedButton::Left, false}, 4}));
+  EXPECT_FALSE(translateEvdevEvent(kEvKey, kBtnLeft, 2, 4)) << "buttons do not repeat";
+  EXPECT_FALSE(translateEvdevEvent(kEvRel, 0, 5, 4)) << "pointer moves are not recorded";
 }
 
 }  // namespace
