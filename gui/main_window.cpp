@@ -546,7 +546,23 @@ void MainWindow::askRestoreDefaults(int n) {
 }
 
 void MainWindow::loadProfileFrom(const QString& path) {
-  report(image::LoadProfile(session_.connection(), session_.backups(), path.toStdString()));
+  auto check = image::LoadCheck::Plausible;
+  // A file the mouse would refuse itself with is written only when the user,
+  // told why, insists; unreadable files are left to LoadProfile to report.
+  const auto file = image::readProfileFile(path.toStdString());
+  if (file.outcome.ok()) {
+    const auto problems = image::imageProblems(file.image, session_.connection().imageExpectations());
+    if (!problems.empty()) {
+      QStringList reasons;
+      for (const auto& problem : problems) reasons << programText(problem);
+      const QString question = tr("%1 is not a profile this mouse can take: %2. Written anyway, it can leave the "
+                                  "mouse refusing itself until a backup is written back. Load it anyway?")
+                                   .arg(QFileInfo(path).fileName(), reasons.join(QStringLiteral("; ")));
+      if (!confirm(question)) return;
+      check = image::LoadCheck::Force;
+    }
+  }
+  report(image::LoadProfile(session_.connection(), session_.backups(), path.toStdString(), check));
 }
 
 void MainWindow::restoreDefaults(int n) {
