@@ -8,6 +8,7 @@
 #include <QString>
 
 #include "gui/connection_veil.h"
+#include "gui/setup_check.h"
 
 namespace qmtr::gui {
 
@@ -25,10 +26,15 @@ public:
 
   QLabel* label() const { return label_; }
   ConnectionVeil* veil() const { return veil_; }
+  SetupCheckButton* setupCheck() const { return check_; }
 
 private:
+  void placeCheck();
+
+  QRect noteArea_;
   QLabel* label_;
   ConnectionVeil* veil_;
+  SetupCheckButton* check_;
 };
 
 }  // namespace qmtr::gui
