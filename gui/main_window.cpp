@@ -349,7 +349,9 @@ void MainWindow::updateConnectionState() {
   const auto pair = session_.connection().config().deviceIdTable[0];
   const SkinButton* firstTop = chrome_->button(QStringLiteral("Lang1"));
   const int rightEdge = firstTop != nullptr && firstTop->isVisible() ? firstTop->x() : width() - 240;
-  indicator_->show(state, hex4(pair.vendorId) + QLatin1Char(':') + hex4(pair.productId), notice_->font(), rightEdge);
+  const auto& holder = session_.connection().openError().holder;
+  indicator_->show(state, hex4(pair.vendorId) + QLatin1Char(':') + hex4(pair.productId), notice_->font(), rightEdge,
+                   holder ? QString::fromStdString(*holder) : QString());
   indicator_->label()->raise();
   const bool veiled = state != LinkState::Connected;
   for (PageWidget* each : pages_) each->setEnabled(!veiled);
