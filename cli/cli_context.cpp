@@ -26,19 +26,29 @@ Outcome CliContext::setUp() {
   sessionOptions.simulateState = options.simulateState;
   sessionOptions.simSettings = options.simSettings;
   sessionOptions.device = options.device;
-  sessionOptions.traceFile = options.traceFile;
   sessionOptions.dataFolder = options.dataFolder;
   auto opened = session_.open(sessionOptions);
-  if (opened.ok()) {
-    repairNoticeToken_ = session_.connection().repairSent().subscribe(
-        [](const device::RepairNotice& notice) { std::cerr << "qmtrctl: " << device::describe(notice) << '\n'; });
+  if (!opened.ok()) return opened;
+  // The trace is kept here rather than by the session, so that a trace that
+  // lost lines can turn the run into a failure at the end.
+  if (!options.traceFile.empty()) {
+    trace_ = device::FrameTrace::appendingTo(options.traceFile);
+    if (!trace_) return Outcome::failure(OutcomeKind::BadFile, "Cannot write the trace file " + options.traceFile);
+    session_.transport().setTrace(trace_);
   }
+  repairNoticeToken_ = session_.connection().repairSent().subscribe(
+      [](const device::RepairNotice& notice) { std::cerr << "qmtrctl: " << device::describe(notice) << '\n'; });
   return opened;
 }
 
 Outcome CliContext::tearDown() {
   if (!prepared_ || !prepared_->ok()) return Outcome::done();
-  return session_.saveSimulatedState();
+  auto saved = session_.saveSimulatedState();
+  if (const auto lost = trace_ ? trace_->failure() : std::nullopt) {
+    if (saved.ok()) return Outcome::failure(OutcomeKind::BadFile, *lost);
+    saved.message += "; " + *lost;
+  }
+  return saved;
 }
 
 Outcome CliContext::prepare() {
@@ -90,7 +100,7 @@ Outcome CliContext::connect(bool readImage) {
 
 void CliContext::print(const Json& json, const std::string& text) const {
   if (options.json) {
-    std::cout << json.dump(2) << '\n';
+    std::cout << jsonText(json, 2) << '\n';
   } else {
     std::cout << text;
     if (!text.empty() && text.back() != '\n') std::cout << '\n';

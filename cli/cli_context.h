@@ -43,7 +43,8 @@ public:
   Outcome setUp();
   // Sets up once, on first use, after the options are parsed.
   Outcome prepare();
-  // Saves the simulated mouse's state file, if one was named.
+  // Saves the simulated mouse's state file, if one was named; a trace file
+  // that lost lines is a failure too.
   Outcome tearDown();
 
   // Opens the mouse and identifies it; reads the image when asked.
@@ -77,13 +78,22 @@ private:
   std::vector<ShowSection> showSections_;
   std::optional<Outcome> prepared_;
   std::shared_ptr<void> repairNoticeToken_;
+  std::shared_ptr<device::FrameTrace> trace_;
 };
 
 // Numbers are decimal or 0x-hex; HEX is a byte string with optional spaces.
+// A number too large for its type is no number, never a wrapped one.
 std::optional<unsigned long> parseNumber(std::string_view text);
+// A number within low..high, both included.
+std::optional<unsigned long> parseNumberIn(std::string_view text, unsigned long low, unsigned long high);
 std::optional<std::vector<std::uint8_t>> parseHexBytes(std::string_view text);
 std::string hexDump(std::span<const std::uint8_t> bytes, std::size_t firstOffset);
 std::string spacedHex(std::span<const std::uint8_t> bytes);
 std::string jsonAsText(const Json& json, const std::string& indent = "");
+// The JSON text of a result (compact for a negative indent). Paths, file
+// contents and device strings come from outside and may hold bytes that are
+// not UTF-8, which JSON cannot carry: each broken sequence becomes U+FFFD and
+// valid text is kept as it is, so printing a result never fails.
+std::string jsonText(const Json& json, int indent = -1);
 
 }  // namespace qmtr::cli

@@ -87,6 +87,8 @@ Outcome usage(const std::string& what) { return Outcome::failure(OutcomeKind::Us
 
 // keys:Ctrl+Shift+A: modifiers in any order, then at most two keys.
 std::optional<keys::KeyCombinationResult> parseKeys(std::string_view text) {
+  // Nothing at all is no combination: it would store 02000000 under "Key Off".
+  if (text.empty()) return std::nullopt;
   std::uint8_t modifiers = 0;
   std::vector<std::uint8_t> usages;
   std::vector<std::string> keyNames;
@@ -118,15 +120,21 @@ struct Choice {
   std::size_t macroIndex = 0;
 };
 
+// Why FUNCTION, when it is a keys: combination, is none; asked before the
+// mouse is read, so a mistyped combination costs no frame.
+std::optional<Outcome> keysProblem(const std::string& function) {
+  if (!lowered(function).starts_with("keys:") || parseKeys(std::string_view(function).substr(5))) return std::nullopt;
+  return usage("Not a key combination: " + function + " (e.g. keys:Ctrl+Shift+A, keys:Alt+F4)");
+}
+
 std::optional<Choice> parseFunction(const std::string& function, const KeyView& view, Outcome& error) {
   const auto prefixed = [&](std::string_view prefix) { return lowered(function).starts_with(prefix); };
   if (prefixed("keys:")) {
-    auto parsed = parseKeys(std::string_view(function).substr(5));
-    if (!parsed) {
-      error = usage("Not a key combination: " + function + " (e.g. keys:Ctrl+Shift+A, keys:Alt+F4)");
+    if (auto problem = keysProblem(function)) {
+      error = *problem;
       return std::nullopt;
     }
-    return Choice{Choice::Kind::Keys, 0, *parsed, 0};
+    return Choice{Choice::Kind::Keys, 0, *parseKeys(std::string_view(function).substr(5)), 0};
   }
   if (prefixed("macro:")) {
     const auto name = function.substr(6);
@@ -241,6 +249,7 @@ void buttonSet(CliContext& context, const std::string& profileText, const std::s
   const auto profile = parseIn(profileText, 1, 2);
   const auto button = parseIn(buttonText, 1, keys::kButtonsPerProfile);
   if (!profile || !button) return context.finish(usage("button set PROFILE(1|2) BUTTON(1-12) FUNCTION"));
+  if (auto problem = keysProblem(function)) return context.finish(*problem);
   if (auto outcome = context.connect(true); !outcome.ok()) return context.finish(outcome);
   const KeyView view(context, 1);
   Outcome error;
@@ -286,6 +295,7 @@ void comboList(CliContext& context) {
 void comboSet(CliContext& context, const std::string& slotText, const std::string& function) {
   const auto slot = parseIn(slotText, 1, keys::kCombinationSlotCount);
   if (!slot) return context.finish(usage("combo set SLOT(1-9) FUNCTION"));
+  if (auto problem = keysProblem(function)) return context.finish(*problem);
   if (auto outcome = context.connect(true); !outcome.ok()) return context.finish(outcome);
   const KeyView view(context, 1);
   Outcome error;

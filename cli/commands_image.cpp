@@ -19,6 +19,11 @@ void report(CliContext& context, const Outcome& outcome) {
 }
 
 void save(CliContext& context, const std::string& file) {
+  // Without a name of its own the file would be a hidden ".bin" in some folder.
+  const auto name = std::filesystem::path(file).filename();
+  if (name.empty() || name == "." || name == "..") {
+    return context.finish(Outcome::failure(OutcomeKind::Usage, "save FILE: FILE needs a file name, not \"" + file + "\""));
+  }
   if (auto outcome = context.connect(true); !outcome.ok()) return context.finish(outcome);
   report(context, image::SaveProfile(context.connection(), file));
 }

@@ -18,13 +18,22 @@ Outcome linkOutcome(device::LinkResult result) {
   return Outcome::failure(OutcomeKind::TransferFailed, std::string(result.message()));
 }
 
+// Command 5 carries a single offset byte, so its writes reach image offsets
+// 0-255 only; commands 6, 7 and 9 carry 16-bit offsets and counts.
+constexpr unsigned long kByteOffsetEnd = 0x100;
+constexpr unsigned long kRangeEnd = 0xFFFF;
+
+// Whether COUNT bytes from OFFSET end at or before END, asked so that no sum
+// can wrap whatever numbers come in.
+bool fitsBefore(unsigned long offset, unsigned long count, unsigned long end) {
+  return offset <= end && count <= end - offset;
+}
+
 void rawRead(CliContext& context, const RawArgs& args, bool shortForm) {
   const auto offset = parseNumber(args.offset);
-  const auto count = parseNumber(args.second);
-  const unsigned long limit = shortForm ? 255 : 0xFFFF;
-  if (!offset || !count || *offset > 0xFFFF || *count > limit || *offset + *count > 0xFFFF ||
-      (shortForm && *count == 0)) {
-    return context.finish(usage(shortForm ? "raw read-short OFFSET COUNT: COUNT is 1-255"
+  const auto count = shortForm ? parseNumberIn(args.second, 1, 255) : parseNumber(args.second);
+  if (!offset || !count || !fitsBefore(*offset, *count, kRangeEnd)) {
+    return context.finish(usage(shortForm ? "raw read-short OFFSET COUNT: COUNT is 1-255 and the range must end below 65536"
                                           : "raw read OFFSET COUNT: the range must end below 65536"));
   }
   if (auto outcome = context.connect(false); !outcome.ok()) return context.finish(outcome);
@@ -37,21 +46,34 @@ void rawRead(CliContext& context, const RawArgs& args, bool shortForm) {
 
 enum class WriteKind { Range, Bytes, Quad, Section };
 
+// Why these bytes cannot be written at this offset with this kind of write;
+// nothing when they can. Every refusal comes before the first frame.
+std::optional<std::string> writeProblem(WriteKind kind, unsigned long offset, std::size_t count) {
+  switch (kind) {
+    case WriteKind::Bytes:
+      if (count < 1 || count > 3) return "raw write-bytes takes 1 to 3 bytes";
+      break;
+    case WriteKind::Quad:
+      if (count != 4) return "raw write-quad takes exactly 4 bytes";
+      break;
+    case WriteKind::Section:
+    case WriteKind::Range:
+      if (count == 0) return "no bytes to write";
+      break;
+  }
+  if (kind == WriteKind::Range) {
+    if (!fitsBefore(offset, count, kRangeEnd)) return "the range must end below 65536";
+  } else if (!fitsBefore(offset, count, kByteOffsetEnd)) {
+    return "this write addresses image offsets 0-255 only; its last byte would lie beyond 255";
+  }
+  return std::nullopt;
+}
+
 void rawWrite(CliContext& context, const RawArgs& args, WriteKind kind) {
   const auto offset = parseNumber(args.offset);
   const auto bytes = parseHexBytes(args.second);
   if (!offset || !bytes) return context.finish(usage("expected OFFSET HEX, e.g. 204 \"09 01 00 00\""));
-  const bool commandFive = kind != WriteKind::Range;
-  if (commandFive && *offset + (kind == WriteKind::Section ? 0 : bytes->size() - 1) > 255) {
-    return context.finish(usage("this write addresses image offsets 0-255 only"));
-  }
-  if (kind == WriteKind::Bytes && (bytes->empty() || bytes->size() > 3)) {
-    return context.finish(usage("raw write-bytes takes 1 to 3 bytes"));
-  }
-  if (kind == WriteKind::Quad && bytes->size() != 4) {
-    return context.finish(usage("raw write-quad takes exactly 4 bytes"));
-  }
-  if (*offset + bytes->size() > 0xFFFF) return context.finish(usage("the range must end below 65536"));
+  if (auto problem = writeProblem(kind, *offset, bytes->size())) return context.finish(usage(*problem));
   if (auto outcome = context.connect(false); !outcome.ok()) return context.finish(outcome);
   auto& transport = context.transport();
   device::LinkResult result;
@@ -71,8 +93,8 @@ void rawWrite(CliContext& context, const RawArgs& args, WriteKind kind) {
 }
 
 void xdataRead(CliContext& context, const RawArgs& args) {
-  const auto address = parseNumber(args.offset);
-  if (!address || *address > 0xFFFF) return context.finish(usage("xdata read ADDR: ADDR is 0-65535"));
+  const auto address = parseNumberIn(args.offset, 0, 0xFFFF);
+  if (!address) return context.finish(usage("xdata read ADDR: ADDR is 0-65535"));
   if (auto outcome = context.connect(false); !outcome.ok()) return context.finish(outcome);
   const auto answer = context.transport().ReadXData(static_cast<std::uint16_t>(*address));
   if (answer.result) {
@@ -84,9 +106,9 @@ void xdataRead(CliContext& context, const RawArgs& args) {
 }
 
 void xdataWrite(CliContext& context, const RawArgs& args) {
-  const auto address = parseNumber(args.offset);
-  const auto value = parseNumber(args.second);
-  if (!address || *address > 0xFFFF || !value || *value > 0xFF) {
+  const auto address = parseNumberIn(args.offset, 0, 0xFFFF);
+  const auto value = parseNumberIn(args.second, 0, 0xFF);
+  if (!address || !value) {
     return context.finish(usage("xdata write ADDR VALUE: ADDR 0-65535, VALUE 0-255"));
   }
   if (auto outcome = context.connect(false); !outcome.ok()) return context.finish(outcome);

@@ -72,10 +72,17 @@ struct SettingsRun {
   }
 };
 
-// Opens the mouse with the settings listening, so its read is decoded.
-Outcome start(CliContext& context, std::unique_ptr<SettingsRun>& run) {
+// Why the arguments are wrong, as far as that shows without the mouse.
+using ArgumentCheck = std::function<std::optional<std::string>(const SettingsRun&)>;
+
+// Opens the mouse with the settings listening, so its read is decoded. The
+// arguments are checked first: a mistyped command costs no frame.
+Outcome start(CliContext& context, std::unique_ptr<SettingsRun>& run, const ArgumentCheck& check = {}) {
   if (auto ready = context.prepare(); !ready.ok()) return ready;
   run = std::make_unique<SettingsRun>(context);
+  if (check) {
+    if (auto problem = check(*run)) return usage(*problem);
+  }
   return context.connect(true);
 }
 
@@ -166,9 +173,18 @@ std::optional<int> dpiIndex(const settings::DpiValueTable& values, std::string_v
   return std::nullopt;
 }
 
+std::optional<std::string> dpiArgumentProblem(const std::string& action, const Args& args, const SettingsRun& run) {
+  const auto level = parseInt(args.first);
+  if (action == "count" && (!level || *level < 1 || *level > settings::kDpiLevels)) return "dpi count takes 1-8";
+  if (action == "set" && !dpiIndex(run.values, args.second)) return "VALUE is a DPI value such as 1600, or index:N";
+  if (action == "colour" && !parseColour(args.second)) return "the colour is RRGGBB in hexadecimal, e.g. FF8000";
+  return std::nullopt;
+}
+
 void dpiCommand(CliContext& context, const std::string& action, const Args& args) {
   std::unique_ptr<SettingsRun> run;
-  if (auto outcome = start(context, run); !outcome.ok()) return context.finish(outcome);
+  const auto check = [&](const SettingsRun& settings) { return dpiArgumentProblem(action, args, settings); };
+  if (auto outcome = start(context, run, check); !outcome.ok()) return context.finish(outcome);
   auto& dpi = run->session->dpi();
   const auto level = parseInt(args.first);
   const auto levelInUse = [&](bool operatorTab) {
@@ -181,11 +197,9 @@ void dpiCommand(CliContext& context, const std::string& action, const Args& args
   };
   Outcome outcome = Outcome::done();
   if (action == "count") {
-    if (!level || *level < 1 || *level > settings::kDpiLevels) return context.finish(usage("dpi count takes 1-8"));
     outcome = linkOutcome(dpi.cb_CPIStepsChange(*level - 1), "the DPI level count");
   } else if (action == "set") {
     const auto index = dpiIndex(run->values, args.second);
-    if (!index) return context.finish(usage("VALUE is a DPI value such as 1600, or index:N"));
     if (!levelInUse(true)) return context.finish(notInUse());
     const int currentBefore = dpi.state().displayedCurrentLevel;
     outcome = linkOutcome(dpi.cb_CPIChange(*level, *index), "the DPI value");
@@ -199,7 +213,6 @@ void dpiCommand(CliContext& context, const std::string& action, const Args& args
     outcome = linkOutcome(dpi.CurrentDPI_OnClick(*level), "the current DPI level");
   } else if (action == "colour") {
     const auto colour = parseColour(args.second);
-    if (!colour) return context.finish(usage("the colour is RRGGBB in hexadecimal, e.g. FF8000"));
     if (!levelInUse(false)) return context.finish(notInUse());
     outcome = linkOutcome(dpi.lbl_DPIColClick(*level, *colour), "the DPI colour");
   }
@@ -276,15 +289,45 @@ void sensorSet(CliContext& context, const Args& args) {
 
 // ---- led ----------------------------------------------------------------------
 
+const std::map<std::string, settings::BreathField, std::less<>>& breathFields() {
+  static const std::map<std::string, settings::BreathField, std::less<>> fields{
+      {"lower", settings::BreathField::Lower}, {"upper", settings::BreathField::Upper},
+      {"lower-time", settings::BreathField::LowerTime}, {"upper-time", settings::BreathField::UpperTime}};
+  return fields;
+}
+
+// Like the window's edits, the breathing values take any count of digits and
+// put their maximum in place of a larger number.
+std::optional<long long> parseClampedCount(std::string_view text) {
+  if (text.empty() || !std::ranges::all_of(text, [](char c) { return c >= '0' && c <= '9'; })) return std::nullopt;
+  long long value = 0;
+  const auto parsed = std::from_chars(text.data(), text.data() + text.size(), value);
+  return parsed.ec == std::errc::result_out_of_range ? std::numeric_limits<long long>::max() : value;
+}
+
+std::optional<std::string> ledArgumentProblem(const std::string& action, const Args& args) {
+  const auto number = parseInt(args.first);
+  if (action == "type" && !settings::ledTypeFromName(args.first)) return "led type takes rgb, sync, mculed or spitled";
+  if (action == "colour" &&
+      (!number || *number < 1 || *number > settings::kLightingColours || !parseColour(args.second))) {
+    return "led colour takes N (1-10) and RRGGBB";
+  }
+  if (action == "breath" && (!breathFields().contains(args.first) || !parseClampedCount(args.second))) {
+    return "led breath takes lower, upper, lower-time or upper-time and a number";
+  }
+  if (action == "brightness" && args.first != "full" && args.first != "half") return "led brightness takes full or half";
+  return std::nullopt;
+}
+
 void ledCommand(CliContext& context, const std::string& action, const Args& args) {
   std::unique_ptr<SettingsRun> run;
-  if (auto outcome = start(context, run); !outcome.ok()) return context.finish(outcome);
+  const auto check = [&](const SettingsRun&) { return ledArgumentProblem(action, args); };
+  if (auto outcome = start(context, run, check); !outcome.ok()) return context.finish(outcome);
   auto& lighting = run->session->lighting();
   const auto number = parseInt(args.first);
   Outcome outcome = Outcome::done();
   if (action == "type") {
     const auto type = settings::ledTypeFromName(args.first);
-    if (!type) return context.finish(usage("led type takes rgb, sync, mculed or spitled"));
     outcome = linkOutcome(run->session->changeLedType(*type).link, "the lighting type");
   } else if (action == "mode") {
     if (!number || !lighting.modeOffered(*number)) {
@@ -308,25 +351,14 @@ void ledCommand(CliContext& context, const std::string& action, const Args& args
     }
   } else if (action == "colour") {
     const auto colour = parseColour(args.second);
-    if (!number || *number < 1 || *number > settings::kLightingColours || !colour) {
-      return context.finish(usage("led colour takes N (1-10) and RRGGBB"));
-    }
     if (!lighting.view().coloursShown) {
       return context.finish(Outcome::failure(OutcomeKind::Refused, "Sync lighting has no colours to set"));
     }
     outcome = linkOutcome(lighting.lbl_ColClick(*number, *colour), "the lighting colour");
   } else if (action == "breath") {
-    static const std::map<std::string, settings::BreathField, std::less<>> kFields{
-        {"lower", settings::BreathField::Lower}, {"upper", settings::BreathField::Upper},
-        {"lower-time", settings::BreathField::LowerTime}, {"upper-time", settings::BreathField::UpperTime}};
-    const auto field = kFields.find(args.first);
-    const auto value = parseInt(args.second);
-    if (field == kFields.end() || !value || *value < 0) {
-      return context.finish(usage("led breath takes lower, upper, lower-time or upper-time and a number"));
-    }
-    outcome = linkOutcome(lighting.edt_BreathChange(field->second, *value), "the breathing value");
+    const auto field = breathFields().find(args.first)->second;
+    outcome = linkOutcome(lighting.edt_BreathChange(field, *parseClampedCount(args.second)), "the breathing value");
   } else if (action == "brightness") {
-    if (args.first != "full" && args.first != "half") return context.finish(usage("led brightness takes full or half"));
     if (!lighting.view().brightnessShown) {
       return context.finish(Outcome::failure(OutcomeKind::Refused, "only MCULED lighting has a brightness choice"));
     }
@@ -354,10 +386,27 @@ Json pointerJson(const settings::PointerSettings& pointer) {
           {"wheelLines", state.wheelLines}};
 }
 
+// Why ARGUMENT does not fit the pointer ACTION; nothing when it does.
+std::optional<std::string> pointerArgumentProblem(const std::string& action, const std::string& argument) {
+  if (action == "speed" || action == "double-click" || action == "wheel") {
+    const auto position = parseInt(argument);
+    if (!position || *position < 1 || *position > settings::kPointerPositions) {
+      return "pointer " + action + " takes a slider position 1-11";
+    }
+  } else if (action == "precision" || action == "one-screen") {
+    if (argument != "on" && argument != "off") return "pointer " + action + " takes on or off";
+  }
+  return std::nullopt;
+}
+
 void pointerCommand(CliContext& context, const std::string& action, const std::string& argument,
                     const PointerOptions& options) {
+  // The arguments come first: a mistyped command leaves no file behind.
+  if (auto problem = pointerArgumentProblem(action, argument)) return context.finish(usage(*problem));
   settings::FilePointerStore store(options.store.empty() ? settings::FilePointerStore::defaultPath()
                                                          : std::filesystem::path(options.store));
+  // Zeros shown for a store that could not be read would look like settings.
+  if (auto problem = store.problem()) return context.finish(Outcome::failure(OutcomeKind::BadFile, *problem));
   auto applier = options.noApply ? settings::makeUnavailablePointerApplier("not applied (--no-apply)")
                                  : settings::makeDesktopPointerApplier();
   if (auto error = settings::seedEmptyPointerStore(store, *applier)) {
@@ -365,13 +414,8 @@ void pointerCommand(CliContext& context, const std::string& action, const std::s
   }
   settings::PointerSettings pointer(store, *applier);
   pointer.refresh();
-  const auto position = parseInt(argument);
-  const bool onOff = argument == "on" || argument == "off";
   std::optional<settings::PointerChange> change;
   if (action == "speed" || action == "double-click" || action == "wheel") {
-    if (!position || *position < 1 || *position > settings::kPointerPositions) {
-      return context.finish(usage("pointer " + action + " takes a slider position 1-11"));
-    }
     if (action == "wheel" && !pointer.state().wheelSliderEnabled) {
       return context.finish(Outcome::failure(OutcomeKind::Refused,
                                              "one-screen scrolling is on; turn it off first (pointer one-screen off)"));
@@ -379,9 +423,8 @@ void pointerCommand(CliContext& context, const std::string& action, const std::s
     const auto slider = action == "speed"          ? settings::PointerSlider::Speed
                         : action == "double-click" ? settings::PointerSlider::DoubleClick
                                                    : settings::PointerSlider::Wheel;
-    change = pointer.setPosition(slider, *position);
+    change = pointer.setPosition(slider, *parseInt(argument));
   } else if (action == "precision" || action == "one-screen") {
-    if (!onOff) return context.finish(usage("pointer " + action + " takes on or off"));
     const bool ticked = action == "precision" ? pointer.state().precisionTicked : pointer.state().oneScreenTicked;
     // The tick box toggles; asking for the state it already has clicks nothing.
     if (ticked != (argument == "on")) {

@@ -44,8 +44,13 @@ int main(int argc, char** argv) {
     const int status = app.exit(error);
     return status == 0 ? 0 : static_cast<int>(qmtr::OutcomeKind::Usage);
   }
-  if (const auto saved = context.tearDown(); !saved.ok() && context.exitStatus == 0) {
-    context.finish(saved);
+  if (const auto saved = context.tearDown(); !saved.ok()) {
+    // A failed command keeps its own status, but this is still said.
+    if (context.exitStatus == 0) {
+      context.finish(saved);
+    } else {
+      std::cerr << "qmtrctl: " << saved.message << '\n';
+    }
   }
   return context.exitStatus;
 }

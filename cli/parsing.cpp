@@ -18,6 +18,12 @@ std::optional<unsigned long> parseNumber(std::string_view text) {
   return value;
 }
 
+std::optional<unsigned long> parseNumberIn(std::string_view text, unsigned long low, unsigned long high) {
+  const auto value = parseNumber(text);
+  if (!value || *value < low || *value > high) return std::nullopt;
+  return value;
+}
+
 std::optional<std::vector<std::uint8_t>> parseHexBytes(std::string_view text) {
   std::string digits;
   for (const char c : text) {
@@ -69,20 +75,23 @@ std::string jsonAsText(const Json& json, const std::string& indent) {
       } else {
         for (const auto& item : value) {
           std::string line;
-          for (const auto& [field, part] : item.items()) line += " " + field + "=" + (part.is_string() ? part.get<std::string>() : part.dump());
+          for (const auto& [field, part] : item.items()) line += " " + field + "=" + (part.is_string() ? part.get<std::string>() : jsonText(part));
           text += indent + " " + line + "\n";
         }
       }
     } else if (value.is_array()) {
       text += indent + key + ":";
-      for (const auto& item : value) text += " " + (item.is_string() ? item.get<std::string>() : item.dump());
+      for (const auto& item : value) text += " " + (item.is_string() ? item.get<std::string>() : jsonText(item));
       text += "\n";
     } else {
-      text += indent + key + ": " + (value.is_string() ? value.get<std::string>() : value.dump()) + "\n";
+      text += indent + key + ": " + (value.is_string() ? value.get<std::string>() : jsonText(value)) + "\n";
     }
   }
   return text;
 }
 
+std::string jsonText(const Json& json, int indent) {
+  return json.dump(indent, ' ', false, Json::error_handler_t::replace);
+}
 
 }  // namespace qmtr::cli

@@ -1,6 +1,8 @@
 #include "core/device/frame_trace.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 
 namespace qmtr::device {
@@ -28,16 +30,34 @@ std::shared_ptr<FrameTrace> FrameTrace::collecting(std::vector<std::string>& lin
   return std::make_shared<FrameTrace>([&lines](const std::string& line) { lines.push_back(line); });
 }
 
+std::optional<std::string> FrameTrace::failure() {
+  std::lock_guard lock(mutex_);
+  return failure_ ? failure_() : std::nullopt;
+}
+
 std::shared_ptr<FrameTrace> FrameTrace::appendingTo(const std::string& path) {
-  std::shared_ptr<std::FILE> file(std::fopen(path.c_str(), "a"), [](std::FILE* f) {
-    if (f != nullptr) std::fclose(f);
-  });
-  if (!file) return nullptr;
-  return std::make_shared<FrameTrace>([file](const std::string& line) {
-    std::fputs(line.c_str(), file.get());
-    std::fputc('\n', file.get());
-    std::fflush(file.get());
-  });
+  struct TraceFile {
+    std::FILE* file = nullptr;
+    std::string path;
+    std::optional<std::string> failure;
+    ~TraceFile() {
+      if (file != nullptr) std::fclose(file);
+    }
+  };
+  auto trace = std::make_shared<TraceFile>();
+  trace->file = std::fopen(path.c_str(), "a");
+  if (trace->file == nullptr) return nullptr;
+  trace->path = path;
+  return std::make_shared<FrameTrace>(
+      [trace](const std::string& line) {
+        if (trace->failure) return;
+        // Flushed per line, so a full disk shows at the frame it hit, not at exit.
+        if (std::fputs(line.c_str(), trace->file) < 0 || std::fputc('\n', trace->file) == EOF ||
+            std::fflush(trace->file) != 0) {
+          trace->failure = "Cannot write the trace file " + trace->path + ": " + std::strerror(errno);
+        }
+      },
+      [trace] { return trace->failure; });
 }
 
 }  // namespace qmtr::device

@@ -125,6 +125,11 @@ LibraryChange ImportOneMacro(PcMacroStore& store, const std::filesystem::path& f
                                  file.string() + " holds no macro name; nothing was imported."),
             std::nullopt};
   }
+  if (auto problem = checkMacroName(imported.displayName())) {
+    return {MacroResult::failure(OutcomeKind::BadFile, file.string() + " holds a macro name that cannot be used (" +
+                                                           *problem + "); nothing was imported."),
+            std::nullopt};
+  }
   if (library.findByStoredName(imported.name)) {
     return {MacroResult::refusedWith(kMacroExistsKey, kMacroExistsText), std::nullopt};
   }
@@ -135,7 +140,15 @@ LibraryChange ImportOneMacro(PcMacroStore& store, const std::filesystem::path& f
 MacroResult ImportAllMacros(PcMacroStore& store, const std::filesystem::path& file) {
   auto read = readExactly(file, kLibraryFileSize, "a macro library");
   if (!read.result.ok()) return std::move(read.result);
-  store.library() = PcMacroLibrary::fromBytes(std::span(read.bytes).first<kLibraryFileSize>());
+  auto imported = PcMacroLibrary::fromBytes(std::span(read.bytes).first<kLibraryFileSize>());
+  for (std::size_t i = 0; i < kLibraryRecordCount; ++i) {
+    if (!imported.records[i].inUse()) continue;
+    if (auto problem = checkMacroName(imported.records[i].displayName())) {
+      return MacroResult::failure(OutcomeKind::BadFile, file.string() + ": the name of macro " + std::to_string(i + 1) +
+                                                            " cannot be used (" + *problem + "); nothing was imported.");
+    }
+  }
+  store.library() = std::move(imported);
   return written(store, "Imported " + std::to_string(store.library().countInUse()) + " macros.");
 }
 

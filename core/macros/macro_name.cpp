@@ -13,6 +13,8 @@ constexpr char32_t kReplacement = 0xFFFD;
 
 bool isHighSurrogate(char32_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
 bool isLowSurrogate(char32_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
+// C0, DEL and C1: the code points below U+00A0 that are not printed.
+bool isControlCharacter(std::uint8_t lowByte) { return lowByte < 0x20 || (lowByte >= 0x7F && lowByte < 0xA0); }
 
 void appendUtf8(std::string& text, char32_t point) {
   const auto put = [&text](unsigned value) { text.push_back(static_cast<char>(value)); };
@@ -69,6 +71,12 @@ std::optional<std::string> checkMacroName(std::string_view name) {
   if (name.find('\0') != std::string_view::npos) return "a macro name cannot hold a NUL character";
   const auto bytes = utf16BigEndian(name);
   if (!bytes) return "a macro name must be valid UTF-8 text";
+  // A line break or tab in a name would break every list that shows it one a line.
+  for (std::size_t i = 0; i + 1 < bytes->size(); i += 2) {
+    if ((*bytes)[i] == 0 && isControlCharacter((*bytes)[i + 1])) {
+      return "a macro name cannot hold control characters such as line breaks or tabs";
+    }
+  }
   if (bytes->size() > kMacroNameSize) return "a macro name has at most 8 characters";
   return std::nullopt;
 }

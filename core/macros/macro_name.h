@@ -21,8 +21,9 @@ using MacroName = std::array<std::uint8_t, kMacroNameSize>;
 std::string DecodeMacroName(std::span<const std::uint8_t, kMacroNameSize> bytes);
 
 // `MacroNameStrToUnicode`: the stored form of a UTF-8 name. Nothing when the
-// name is empty, not valid UTF-8, holds a NUL, or needs more than eight
-// code units (it would not fit the 16 bytes).
+// name is empty, not valid UTF-8, holds a control character (NUL, a line
+// break, a tab...), or needs more than eight code units (it would not fit the
+// 16 bytes).
 std::optional<MacroName> MacroNameStrToUnicode(std::string_view name);
 
 // Why a name cannot be stored; nothing when it can.

@@ -34,25 +34,63 @@ std::optional<int> storeInteger(const StoreValues& values, std::string_view name
   return value;
 }
 
-StoreSections parsePointerStoreText(std::string_view text) {
-  StoreSections sections;
-  StoreValues* current = nullptr;
+namespace {
+
+enum class LineKind { Blank, Key, Value, Other };
+
+// Walks the lines of a store file's text, each trimmed and classified, until
+// `visit` returns false.
+template <typename Visit>
+void eachStoreLine(std::string_view text, Visit visit) {
   std::size_t start = 0;
+  std::size_t number = 0;
   while (start < text.size()) {
     auto end = text.find('\n', start);
     if (end == std::string_view::npos) end = text.size();
     const auto line = trimmed(text.substr(start, end - start));
     start = end + 1;
-    if (line.empty() || line.front() == ';') continue;
-    if (line.front() == '[' && line.back() == ']' && line.size() >= 2) {
-      current = &sections[std::string(line.substr(1, line.size() - 2))];
-      continue;
+    ++number;
+    auto kind = LineKind::Other;
+    if (line.empty() || line.front() == ';') {
+      kind = LineKind::Blank;
+    } else if (line.front() == '[' && line.back() == ']' && line.size() >= 2) {
+      kind = LineKind::Key;
+    } else if (line.find('=') != std::string_view::npos) {
+      kind = LineKind::Value;
     }
-    const auto equals = line.find('=');
-    if (!current || equals == std::string_view::npos) continue;
-    current->emplace(std::string(trimmed(line.substr(0, equals))), std::string(trimmed(line.substr(equals + 1))));
+    if (!visit(line, kind, number)) return;
   }
+}
+
+}  // namespace
+
+StoreSections parsePointerStoreText(std::string_view text) {
+  StoreSections sections;
+  StoreValues* current = nullptr;
+  eachStoreLine(text, [&](std::string_view line, LineKind kind, std::size_t) {
+    if (kind == LineKind::Key) {
+      current = &sections[std::string(line.substr(1, line.size() - 2))];
+    } else if (kind == LineKind::Value && current) {
+      const auto equals = line.find('=');
+      current->emplace(std::string(trimmed(line.substr(0, equals))), std::string(trimmed(line.substr(equals + 1))));
+    }
+    return true;
+  });
   return sections;
+}
+
+std::optional<std::string> pointerStoreTextProblem(std::string_view text) {
+  if (text.find('\0') != std::string_view::npos) return "it holds NUL bytes, so it is no text file";
+  bool inKey = false;
+  std::optional<std::string> problem;
+  eachStoreLine(text, [&](std::string_view, LineKind kind, std::size_t number) {
+    inKey = inKey || kind == LineKind::Key;
+    if (kind == LineKind::Other || (kind == LineKind::Value && !inKey)) {
+      problem = "line " + std::to_string(number) + " is none of [key], name=value or a ; comment";
+    }
+    return !problem;
+  });
+  return problem;
 }
 
 std::string pointerStoreText(const StoreSections& sections) {
@@ -79,22 +117,28 @@ std::filesystem::path FilePointerStore::defaultPath() {
 }
 
 std::optional<StoreSections> FilePointerStore::readAll(std::string* error) const {
-  StoreSections sections;
-  std::error_code code;
-  if (!std::filesystem::exists(file_, code)) {
-    if (code) {
-      if (error) *error = code.message();
-      return std::nullopt;
-    }
-    return sections;
-  }
-  const auto read = readFileLimited(file_, kStoreFileLimit);
-  if (!read.error.empty() || read.bytes.size() > kStoreFileLimit) {
-    if (error) *error = read.error.empty() ? file_.string() + " is too large to be a pointer settings file" : read.error;
+  const auto fail = [&](std::string reason) -> std::optional<StoreSections> {
+    if (error) *error = std::move(reason);
     return std::nullopt;
-  }
-  return parsePointerStoreText(
-      std::string_view(reinterpret_cast<const char*>(read.bytes.data()), read.bytes.size()));
+  };
+  std::error_code code;
+  const auto status = std::filesystem::status(file_, code);
+  if (status.type() == std::filesystem::file_type::not_found) return StoreSections{};
+  if (code) return fail(code.message());
+  // A folder, a device or a pipe in its place is not ours to read or replace.
+  if (status.type() != std::filesystem::file_type::regular) return fail("it is not a regular file");
+  const auto read = readFileLimited(file_, kStoreFileLimit);
+  if (!read.error.empty()) return fail(read.error);
+  if (read.bytes.size() > kStoreFileLimit) return fail("it is too large to be a pointer settings file");
+  const std::string_view text(reinterpret_cast<const char*>(read.bytes.data()), read.bytes.size());
+  if (auto problem = pointerStoreTextProblem(text)) return fail("it is not a pointer settings file: " + *problem);
+  return parsePointerStoreText(text);
+}
+
+std::optional<std::string> FilePointerStore::problem() const {
+  std::string error;
+  if (readAll(&error)) return std::nullopt;
+  return "Cannot use the pointer settings " + file_.string() + ": " + error;
 }
 
 std::optional<StoreValues> FilePointerStore::readKey(std::string_view key) {
@@ -108,7 +152,7 @@ std::optional<std::string> FilePointerStore::writeValues(std::string_view key, c
   std::string error;
   auto sections = readAll(&error);
   // A file we cannot read is not replaced: it may hold what the user wants kept.
-  if (!sections) return "Cannot open the pointer settings " + file_.string() + ": " + error;
+  if (!sections) return "Cannot use the pointer settings " + file_.string() + ": " + error;
   auto& section = (*sections)[std::string(key)];
   for (const auto& [name, value] : values) section[name] = value;
 

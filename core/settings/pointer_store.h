@@ -36,11 +36,16 @@ using StoreSections = std::map<std::string, StoreValues, std::less<>>;
 // lines give its values (blanks around both dropped), `;` lines are comments,
 // anything else is skipped. The first value of a name wins.
 StoreSections parsePointerStoreText(std::string_view text);
+// Why a text is not a store file: a NUL byte, or a line that is none of the
+// above (a value before any key counts as one). Nothing when it is. Such a
+// file is refused, never rewritten: a write would drop what parsing skipped.
+std::optional<std::string> pointerStoreTextProblem(std::string_view text);
 // The text a store file is written as; parsing it gives the same sections.
 std::string pointerStoreText(const StoreSections& sections);
 
 // An INI file: one section per key, `name=value` lines. A missing file is an
-// empty store; a file that cannot be read is a store whose keys cannot be opened.
+// empty store; a file that cannot be read, or is not a store file, is a store
+// whose keys cannot be opened and which is never written over.
 class FilePointerStore final : public PointerSettingsStore {
 public:
   explicit FilePointerStore(std::filesystem::path file);
@@ -48,6 +53,9 @@ public:
   // $XDG_CONFIG_HOME/qmtr-mouse/pointer-settings.ini, else ~/.config/qmtr-mouse/...
   static std::filesystem::path defaultPath();
   const std::filesystem::path& path() const { return file_; }
+  // Why the file cannot serve as the store; nothing when it can (a missing
+  // file can: it is made at the first write).
+  std::optional<std::string> problem() const;
 
   std::optional<StoreValues> readKey(std::string_view key) override;
   std::optional<std::string> writeValues(std::string_view key, const StoreValues& values) override;

@@ -1,40 +1,17 @@
 // qmtrctl as other tools script it: exact exit statuses, stdout for results,
 // stderr for reasons, and a simulated mouse whose state survives between runs.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 
-#include "tests/support/qmtrctl_runner.h"
+#include "tests/cli/qmtrctl_fixture.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-class Qmtrctl : public ::testing::Test {
-protected:
-  void SetUp() override {
-    folder_ = fs::temp_directory_path() / ("qmtrctl-test-" + std::to_string(::getpid()) + "-" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(folder_);
-    fs::create_directories(folder_);
-  }
-  void TearDown() override { fs::remove_all(folder_); }
-
-  qmtr::testing::QmtrctlRun run(const std::string& arguments) {
-    return qmtr::testing::runQmtrctl(arguments, folder_ / "stderr", "XDG_DATA_HOME='" + folder_.string() + "'");
-  }
-  std::string state() const { return "--simulate='" + (folder_ / "mouse.bin").string() + "' "; }
-  std::string path(const std::string& name) const { return (folder_ / name).string(); }
-  std::string stderrText() const {
-    std::ifstream in(folder_ / "stderr");
-    return {std::istreambuf_iterator<char>(in), {}};
-  }
-
-  fs::path folder_;
-};
+using qmtr::testing::Qmtrctl;
 
 TEST_F(Qmtrctl, ExitStatusesSayWhatHappened) {
   std::ofstream(path("short.bin")) << "too short";

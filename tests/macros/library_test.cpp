@@ -26,7 +26,8 @@ TEST(MacroNames, StoredHighByteFirstInSixteenBytes) {
   EXPECT_EQ(std::vector(wide->begin(), wide->begin() + 6), (std::vector<std::uint8_t>{0x04, 0x16, 0xD8, 0x3D, 0xDE, 0x00}));
   EXPECT_EQ(DecodeMacroName(*wide), "Ж😀");
 
-  for (const auto* refused : {"", "ninechars", "1234567😀", "\xFF"}) {
+  // Control characters (C0, DEL, C1) would break every list that shows names one a line.
+  for (const auto* refused : {"", "ninechars", "1234567😀", "\xFF", "a\nb", "tab\there", "\x7F", "nel\xC2\x85"}) {
     EXPECT_FALSE(MacroNameStrToUnicode(refused)) << refused;
   }
   // A broken surrogate from a file made elsewhere still reads.

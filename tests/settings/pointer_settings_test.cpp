@@ -193,6 +193,33 @@ TEST(PointerStore, KeepsOtherValuesAndKeys) {
   EXPECT_FALSE(storeInteger({{"A", "99999999999"}}, "A"));
 }
 
+// What the store does not understand it would drop on the next write, so a
+// file with such a line is refused whole and stays as it is.
+TEST(PointerStore, AFileThatIsNoStoreIsNeverWrittenOver) {
+  const std::pair<std::string, bool> texts[] = {
+      {"", true},
+      {"; notes\n\n[Control Panel\\Mouse]\r\nMouseSensitivity = 10\r\n", true},
+      {"[Control Panel\\Desktop]\n=empty name\n", true},
+      {"These are my notes.\n", false},
+      {"MouseSensitivity=10\n[Control Panel\\Mouse]\n", false},
+      {"[Control Panel\\Mouse]\nMouseSensitivity\n", false},
+      {std::string("[Control Panel\\Mouse]\nA=1\0", 26), false},
+  };
+  TempFolder folder;
+  for (const auto& [text, isStore] : texts) {
+    EXPECT_EQ(!pointerStoreTextProblem(text), isStore) << text;
+    const auto file = folder.path() / "pointer.ini";
+    std::ofstream(file, std::ios::binary) << text;
+    FilePointerStore store(file);
+    EXPECT_EQ(!store.problem(), isStore) << text;
+    EXPECT_EQ(store.readKey(kMouseKey).has_value(), isStore) << text;
+    if (isStore) continue;
+    EXPECT_TRUE(store.writeValues(kMouseKey, {{"MouseSensitivity", "12"}})) << text;
+    std::ifstream in(file, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), text);
+  }
+}
+
 // A stand-in `gsettings` that records its arguments, to see what the GNOME applier runs.
 TEST(GnomeApplier, RunsGsettingsWithTheMappedValues) {
   TempFolder folder;
