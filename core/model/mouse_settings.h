@@ -1,0 +1,54 @@
+#pragma once
+// Everything the mouse holds, in its own terms, read from a 2048-byte image
+// and written back over one. Each part lives in its own header; this one
+// gathers them.
+//
+// `encode` writes a part only when it differs from what `base` holds, and
+// fixes the checksum only of a section it changed: settings taken from an
+// image and written back over it change no byte, so an unchanged round trip
+// writes nothing to the mouse.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/image/configuration_image.h"
+#include "core/model/button_settings.h"
+#include "core/model/dpi_settings.h"
+#include "core/model/fire_settings.h"
+#include "core/model/identity_settings.h"
+#include "core/model/lighting_settings.h"
+#include "core/model/macro_settings.h"
+
+namespace qmtr::model {
+
+struct MouseSettings {
+  IdentitySettings identity;
+  // Low nibble: the profile in use (0 profile 1, 1 profile 2); high nibble the mode.
+  std::uint8_t modeAndProfile = 0;
+  ButtonSettings buttons;
+  DpiSettings dpi;
+  SensorSettings sensor;
+  LightingSettings lighting;
+  FireKeys fireKeys{};
+  std::vector<StoredMacroSettings> macros;
+
+  friend bool operator==(const MouseSettings&, const MouseSettings&) = default;
+};
+
+MouseSettings decode(const image::ImageBytes& image);
+image::ImageBytes encode(const MouseSettings& settings, image::ImageBytes base);
+
+// A setting `encode` cannot put over `base`, with its JSON path.
+struct SettingProblem {
+  std::string path;
+  std::string message;
+  friend bool operator==(const SettingProblem&, const SettingProblem&) = default;
+};
+
+// Values out of range, and changes this form cannot carry yet (stored
+// macros, the interface type). Empty when `encode` takes everything.
+std::vector<SettingProblem> checkSettings(const MouseSettings& settings);
+std::vector<SettingProblem> checkEncodable(const MouseSettings& settings, const image::ImageBytes& base);
+
+}  // namespace qmtr::model

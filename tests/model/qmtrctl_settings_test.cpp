@@ -1,0 +1,104 @@
+// export, import, diff and validate as scripts use them, on a simulated mouse
+// whose state file survives between runs.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+
+#include "tests/support/qmtrctl_runner.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Json = nlohmann::ordered_json;
+
+class QmtrctlSettings : public ::testing::Test {
+protected:
+  void SetUp() override {
+    folder_ = fs::temp_directory_path() / ("qmtrctl-settings-" + std::to_string(::getpid()) + "-" +
+                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(folder_);
+    fs::create_directories(folder_);
+  }
+  void TearDown() override { fs::remove_all(folder_); }
+
+  qmtr::testing::QmtrctlRun run(const std::string& arguments) {
+    return qmtr::testing::runQmtrctl("--simulate='" + path("mouse.bin") + "' " + arguments, folder_ / "stderr",
+                                     "XDG_DATA_HOME='" + folder_.string() + "'");
+  }
+  std::string path(const std::string& name) const { return (folder_ / name).string(); }
+  std::string stderrText() const {
+    std::ifstream in(folder_ / "stderr");
+    return {std::istreambuf_iterator<char>(in), {}};
+  }
+  Json readJson(const std::string& name) const { return Json::parse(std::ifstream(path(name))); }
+  std::vector<std::string> sentFrames(const std::string& trace) const {
+    std::vector<std::string> sent;
+    std::ifstream in(path(trace));
+    for (std::string line; std::getline(in, line);) {
+      if (line.starts_with(">")) sent.push_back(line);
+    }
+    return sent;
+  }
+  void writeJson(const std::string& name, const Json& json) const { std::ofstream(path(name)) << json.dump(2); }
+
+  fs::path folder_;
+};
+
+TEST_F(QmtrctlSettings, AnUnchangedExportImportsWithoutWritingAndAnEditedOneGoesIn) {
+  ASSERT_EQ(run("export " + path("a.json")).status, 0) << stderrText();
+  EXPECT_EQ(readJson("a.json")["format"], "qmtr-mouse-settings/1");
+  ASSERT_EQ(run("--trace " + path("import.txt") + " import " + path("a.json")).status, 0) << stderrText();
+  ASSERT_EQ(run("--trace " + path("read.txt") + " read").status, 0) << stderrText();
+  EXPECT_EQ(sentFrames("import.txt"), sentFrames("read.txt")) << "the import only read the mouse";
+  auto edited = readJson("a.json");
+  edited["dpi"]["current"] = 3;
+  edited["profiles"][0]["buttons"][3] = {{"code", "09010000"}};
+  writeJson("b.json", edited);
+  const auto differs = run("diff mouse " + path("b.json"));
+  EXPECT_EQ(differs.status, 1) << stderrText();
+  EXPECT_NE(differs.out.find("profiles[0].buttons[3]: 01020000 (mouse-button right) -> 09010000 (dpi up"),
+            std::string::npos)
+      << differs.out;
+  ASSERT_EQ(run("import " + path("b.json")).status, 0) << stderrText();
+  EXPECT_EQ(run("diff mouse " + path("b.json")).status, 0) << "the mouse now holds the edited settings";
+  EXPECT_FALSE(fs::is_empty(folder_ / "qmtr-mouse" / "backups")) << "a backup was kept before writing";
+}
+
+TEST_F(QmtrctlSettings, BadFilesAreRefusedWithEveryProblemAndNothingIsWritten) {
+  ASSERT_EQ(run("save " + path("profile.bin")).status, 0) << stderrText();
+  ASSERT_EQ(run("export " + path("a.json") + " --from " + path("profile.bin")).status, 0) << stderrText();
+  auto bad = readJson("a.json");
+  bad["profiles"][1]["buttons"][4]["function"]["kind"] = "macro";
+  bad["lighting"]["stepTime"] = 999;
+  bad["extra"] = true;
+  writeJson("bad.json", bad);
+  std::ofstream(path("short.bin")) << "short";
+  std::ofstream(path("broken.json")) << "{";
+  const std::vector<std::pair<std::string, int>> cases = {
+      {"validate " + path("a.json"), 0},
+      {"validate " + path("profile.bin"), 0},
+      {"validate " + path("bad.json"), 5},
+      {"validate " + path("broken.json"), 5},
+      {"validate " + path("short.bin"), 5},
+      {"diff " + path("profile.bin") + " " + path("a.json"), 0},
+      {"diff mouse " + path("bad.json"), 5},
+      {"import " + path("bad.json"), 5},
+  };
+  for (const auto& [arguments, status] : cases) {
+    EXPECT_EQ(run(arguments).status, status) << arguments << "\n" << stderrText();
+  }
+  run("validate " + path("bad.json"));
+  const auto reasons = stderrText();
+  for (const auto* named : {"profiles[1].buttons[4].function", "lighting.stepTime", "extra"}) {
+    EXPECT_NE(reasons.find(named), std::string::npos) << named << " in:\n" << reasons;
+  }
+  const auto listed = run("--json validate " + path("bad.json"));
+  EXPECT_EQ(listed.status, 5);
+  EXPECT_EQ(Json::parse(listed.out)["problems"].size(), 3U) << listed.out;
+  EXPECT_EQ(run("diff mouse " + path("profile.bin")).status, 0) << "the refused import wrote nothing";
+}
+
+}  // namespace
