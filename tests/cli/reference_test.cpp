@@ -84,10 +84,10 @@ TEST_F(Reference, BashCompletesCommandsOptionsAndFileNames) {
       {"--device 1209:0001 mouse-macro imp", "import-region\n"},
       {"macro record --li", "--library\n"},  // taken from macro
       {"--json --tra", "--trace\n"},
-      {"--trace st", "state.bin\n"},
-      {"--simulate = st", "state.bin\n"},
-      {"macro import-one st", "state.bin\n"},
-      {"--device st", "\n"},  // a value, not a file name or a command
+      {"--trace sta", "state.bin\n"},
+      {"--simulate = sta", "state.bin\n"},
+      {"macro import-one sta", "state.bin\n"},
+      {"--device sta", "\n"},  // a value, not a file name or a command
   };
   for (const auto& [words, offered] : cases) {
     EXPECT_EQ(bashOffers(words), offered) << "qmtrctl " << words;
