@@ -18,7 +18,9 @@ struct Argument {
   std::vector<std::string> names;  // "-h", "--help"; empty for a positional
   std::string placeholder;         // "STATE.bin", "NAME"; empty for a flag
   std::vector<std::string> choices;
+  std::string rule;  // what a validator allows ("INT in [1 - 2]")
   std::string description;
+  bool help = false;  // a command's -h/--help
   ValueKind kind = ValueKind::None;
   bool optionalValue = false;  // given as --name=VALUE only
   bool required = false;
@@ -67,6 +69,7 @@ Argument describe(const CLI::Option& option) {
       argument.choices = splitChoices(rule.substr(1, rule.size() - 2));
       type.resize(colon);
     } else if (rule.find(' ') != std::string_view::npos) {
+      argument.rule = rule;
       type.resize(colon);
     }
   }
@@ -87,7 +90,9 @@ void collect(const CLI::App& app, std::vector<std::string> path, std::optional<s
   if (parent && app.get_fallthrough()) command.fallsThroughTo = parent;
   for (const auto* option : app.get_options()) {
     if (option->get_group().empty()) continue;  // hidden
-    (option->nonpositional() ? command.options : command.positionals).push_back(describe(*option));
+    auto argument = describe(*option);
+    argument.help = option == app.get_help_ptr();
+    (option->nonpositional() ? command.options : command.positionals).push_back(std::move(argument));
   }
   const auto visible = app.get_subcommands([](const CLI::App* sub) { return !sub->get_group().empty(); });
   for (const auto* sub : visible) command.subcommands.push_back(sub->get_name());
@@ -234,11 +239,16 @@ std::string optionHeading(const Argument& option) {
   return text + (option.optionalValue ? "[=" + value + "]" : " " + value);
 }
 
-std::string optionList(const std::vector<Argument>& options) {
+// Every command takes -h/--help; the page names it once, among qmtrctl's own.
+bool listedInPage(const Argument& option, bool root) { return root || !option.help; }
+
+std::string optionList(const std::vector<Argument>& options, bool root) {
   std::string text;
   for (const auto& option : options) {
+    if (!listedInPage(option, root)) continue;
     text += ".TP\n" + optionHeading(option) + "\n" + roff(option.description);
     if (!option.choices.empty()) text += " (" + roff(joined(option.choices, ", ")) + ")";
+    if (!option.rule.empty()) text += " (" + roff(option.rule) + ")";
     text += "\n";
   }
   return text;
@@ -251,7 +261,9 @@ std::string commandSynopsis(const Command& command) {
     text += positional.required ? " " + name : " [" + name + "]";
   }
   if (!command.subcommands.empty()) text += command.needsSubcommand ? " \\fICOMMAND\\fR" : " [\\fICOMMAND\\fR]";
-  if (!command.options.empty()) text += " [\\fIOPTIONS\\fR]";
+  if (std::ranges::any_of(command.options, [](const Argument& option) { return listedInPage(option, false); })) {
+    text += " [\\fIOPTIONS\\fR]";
+  }
   return text;
 }
 
@@ -415,7 +427,7 @@ _qmtrctl() {
   # Find the command being typed, stepping over options and their values.
   while (( i < CURRENT )); do
     word=${words[i]}
-    value=${values[$key:$word]-}
+    value=${values[${key}:${word}]-}
     if [[ $word != *=* && -n $value && $value != \?* ]]; then
       (( i += 2 ))
       continue
@@ -428,11 +440,11 @@ _qmtrctl() {
   if [[ $cur == -*=* ]]; then
     option=${cur%%=*}
     compset -P '*='
-  elif [[ -n ${values[$key:$prev]-} && ${values[$key:$prev]} != \?* ]]; then
+  elif [[ -n ${values[${key}:${prev}]-} && ${values[${key}:${prev}]} != \?* ]]; then
     option=$prev
   fi
   if [[ -n $option ]]; then
-    value=${values[$key:$option]-}
+    value=${values[${key}:${option}]-}
     value=${value#\?}
     case $value in
       @file) _files ;;
@@ -465,15 +477,19 @@ std::string manualPage(const CLI::App& app, std::string_view version) {
   text += ".SH NAME\nqmtrctl \\- configure a QMTR725x 005A gaming mouse from the shell\n";
   text += ".SH SYNOPSIS\n.B qmtrctl\n[\\fIOPTIONS\\fR] \\fICOMMAND\\fR [\\fIARGUMENTS\\fR]\n";
   text += kManualIntroduction;
-  text += ".SH OPTIONS\nThese come before the command.\n" + optionList(root.options);
+  text += ".SH OPTIONS\nThese come before the command; \\fB\\-h\\fR, \\fB\\-\\-help\\fR also follows any command and describes it.\n" +
+          optionList(root.options, true);
   text += ".SH COMMANDS\n";
   for (std::size_t i = 1; i < table.size(); ++i) {
     const auto& command = table[i];
     text += ".SS " + commandSynopsis(command) + "\n";
     text += roff(command.description) + "\n";
-    if (!command.options.empty()) text += optionList(command.options);
-    if (command.fallsThroughTo && *command.fallsThroughTo != 0 && !table[*command.fallsThroughTo].options.empty()) {
-      text += ".PP\nTakes the options of \\fB" + roff(joined(table[*command.fallsThroughTo].path)) + "\\fR too.\n";
+    text += optionList(command.options, false);
+    if (command.fallsThroughTo && *command.fallsThroughTo != 0) {
+      const auto& parent = table[*command.fallsThroughTo];
+      if (std::ranges::any_of(parent.options, [](const Argument& option) { return listedInPage(option, false); })) {
+        text += ".PP\nTakes the options of \\fB" + roff(joined(parent.path)) + "\\fR too.\n";
+      }
     }
   }
   text += exitStatusSection();

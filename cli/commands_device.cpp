@@ -143,7 +143,7 @@ void addDeviceCommands(CLI::App& app, CliContext& context) {
       ->callback([&] { info(context); });
   auto* readCommand = app.add_subcommand("read", "the whole image, section check results; hex dump or file");
   auto out = std::make_shared<std::string>();
-  readCommand->add_option("--out", *out, "write the image to this file");
+  readCommand->add_option("--out", *out, "write the image to this file")->type_name("FILE");
   readCommand->callback([&context, out] { read(context, *out); });
   app.add_subcommand("show", "decoded summary of the image")->callback([&] { show(context); });
   app.add_subcommand("reconnect", "ask the mouse to reconnect")->callback([&] { reconnect(context); });

@@ -508,7 +508,8 @@ void addSettingsCommands(CLI::App& app, CliContext& context) {
   auto* pointer = app.add_subcommand("pointer", "the desktop's pointer settings: show, speed, precision, "
                                                 "double-click, wheel, one-screen (K = slider position 1-11)");
   pointer->require_subcommand(1);
-  pointer->add_option("--store", pointerOptions->store, "the settings file (default: in the user's config folder)");
+  pointer->add_option("--store", pointerOptions->store, "the settings file (default: in the user's config folder)")
+      ->type_name("FILE");
   pointer->add_flag("--no-apply", pointerOptions->noApply, "write the settings file only");
   pointer->add_subcommand("show", "the settings as stored")->callback([&context, pointerOptions] {
     pointerCommand(context, "show", "", *pointerOptions);

@@ -10,7 +10,7 @@ set(CPACK_PACKAGE_NAME qmtr-mouse)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_CONTACT "${QMTR_PACKAGE_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "configuration utility for QMTR725x 005A gaming mice")
-set(CPACK_PACKAGE_DESCRIPTION
+string(CONCAT CPACK_PACKAGE_DESCRIPTION
   "Reads, shows and changes every setting of a USB gaming mouse built on the QMTR725x 005A "
   "controller: buttons in two profiles, DPI levels, report rate, lighting, macros, fire keys "
   "and gun presets. It has a Qt desktop program (qmtr-mouse), a command-line tool for scripts "

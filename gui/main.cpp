@@ -53,6 +53,8 @@ int main(int argc, char** argv) {
   QApplication application(argc, argv);
   QApplication::setApplicationName(QStringLiteral("qmtr-mouse"));
   QApplication::setApplicationDisplayName(QStringLiteral("Gaming Mouse"));
+  // Wayland desktops find the window's icon and name through its desktop entry.
+  QGuiApplication::setDesktopFileName(QStringLiteral(QMTR_APP_ID));
 
   QCommandLineParser parser;
   parser.setApplicationDescription(QStringLiteral("Configure a QMTR725x 005A gaming mouse."));
