@@ -17,11 +17,21 @@ ConnectionIndicator::ConnectionIndicator(QWidget* window)
   label_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
 }
 
-void ConnectionIndicator::show(LinkState state, const QString& idPair, const QFont& font, int rightEdge) {
+void ConnectionIndicator::show(LinkState state, const QString& idPair, const QFont& font, int rightEdge,
+                               const QString& holder) {
   QString text;
   QString colour;
   switch (state) {
     case LinkState::NoMouse:
+      if (!holder.isEmpty()) {
+        text = QObject::tr("The mouse is in use by %1").arg(holder);
+        colour = QStringLiteral("#f87171");
+        veil_->setNote(text,
+                       QObject::tr("Another program has the mouse open. It is read as soon as that program "
+                                   "closes it."),
+                       font);
+        break;
+      }
       text = QObject::tr("No mouse");
       colour = QStringLiteral("#f87171");
       veil_->setNote(text,

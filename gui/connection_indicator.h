@@ -19,8 +19,10 @@ public:
   explicit ConnectionIndicator(QWidget* window);
 
   // `idPair` is shown when connected ("1209:0001"); `rightEdge` is where the
-  // title band's buttons begin.
-  void show(LinkState state, const QString& idPair, const QFont& font, int rightEdge);
+  // title band's buttons begin. `holder` names the program that has the
+  // mouse open when that is why there is none ("PID 1234 (qmtrctl)").
+  void show(LinkState state, const QString& idPair, const QFont& font, int rightEdge,
+            const QString& holder = {});
   // The veil over the page area (right of the command column).
   void placeVeil(const QRect& window, const QRect& noteArea);
 
