@@ -16,65 +16,13 @@
 #include <thread>
 
 #include "core/common/atomic_file.h"
+#include "tests/support/lock_holder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
-
-// A child process that takes a lock with `take`, says so through a pipe and
-// keeps it until it is told to let go (or killed).
-class Holder {
-public:
-  explicit Holder(std::function<qmtr::LockAttempt()> take) {
-    int ready[2], release[2];
-    if (::pipe(ready) != 0 || ::pipe(release) != 0) return;
-    pid_ = ::fork();
-    if (pid_ == 0) {
-      ::close(ready[0]);
-      ::close(release[1]);
-      auto attempt = take();
-      const char answer = attempt.ok() ? 'y' : 'n';
-      (void)!::write(ready[1], &answer, 1);
-      char ignored;
-      (void)!::read(release[0], &ignored, 1);
-      std::_Exit(0);  // skips destructors: the lock goes as the process ends
-    }
-    ::close(ready[1]);
-    ::close(release[0]);
-    release_ = release[1];
-    char answer = 'n';
-    locked_ = ::read(ready[0], &answer, 1) == 1 && answer == 'y';
-    ::close(ready[0]);
-  }
-  ~Holder() {
-    letGo();
-  }
-  bool locked() const { return locked_; }
-  pid_t pid() const { return pid_; }
-  // Told with a byte, not by closing: later children inherit the pipe's end.
-  void letGo() {
-    if (release_ >= 0) {
-      (void)!::write(release_, "x", 1);
-      ::close(release_);
-    }
-    release_ = -1;
-    if (pid_ > 0) ::waitpid(pid_, nullptr, 0);
-    pid_ = -1;
-  }
-  void kill() {
-    if (pid_ > 0) ::kill(pid_, SIGKILL);
-    ::waitpid(pid_, nullptr, 0);
-    pid_ = -1;
-    ::close(release_);  // no byte: nobody reads it now, and the write would raise SIGPIPE
-    release_ = -1;
-  }
-
-private:
-  pid_t pid_ = -1;
-  int release_ = -1;
-  bool locked_ = false;
-};
+using qmtr::testing::Holder;
 
 class FileLockTest : public ::testing::Test {
 protected:

@@ -14,6 +14,8 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/lock_holder.h"
+
 namespace qmtr::device {
 namespace {
 namespace fs = std::filesystem;
@@ -174,6 +176,36 @@ TEST(HidrawOpen, RefusesANodeThatIsNotTheEnumeratedHidrawDevice) {
   HidInterfaceInfo gone = found[0];
   gone.path = (fake.dev() / "hidraw99").string();
   EXPECT_EQ(backend.open(gone), nullptr);
+  EXPECT_NE(backend.lastOpenError().message.find("No such file"), std::string::npos)
+      << backend.lastOpenError().message;
+}
+
+// A plain file stands in for the node: the lock comes before any ioctl, so
+// a node another program holds is refused before it is asked anything.
+TEST(HidrawOpen, ANodeAnotherProgramHoldsIsRefusedNamingTheHolder) {
+  FakeSystem fake;
+  fake.add({.number = 1,
+            .hidDevice = "0003:1209:0001.0001",
+            .uevent = hidUevent("0003:00001209:00000001"),
+            .descriptor = kMouseDescriptor});
+  HidrawBackend backend(fake.sys(), fake.dev());
+  const auto found = backend.enumerate();
+  ASSERT_EQ(found.size(), 1u);
+  {
+    testing::Holder other([&] { return lockPath(found[0].path); });
+    ASSERT_TRUE(other.locked());
+    EXPECT_EQ(backend.open(found[0]), nullptr);
+    const auto refused = backend.lastOpenError();
+    const auto holder = "PID " + std::to_string(other.pid()) + " (test_hidraw)";
+    EXPECT_EQ(refused.holder, holder);
+    EXPECT_EQ(refused.message, "The mouse is in use by " + holder + ".");
+  }
+  // Free again: now the ioctl is what refuses it, and the refused open kept no lock.
+  EXPECT_EQ(backend.open(found[0]), nullptr);
+  EXPECT_FALSE(backend.lastOpenError().holder);
+  EXPECT_NE(backend.lastOpenError().message.find("no longer the device"), std::string::npos);
+  testing::Holder after([&] { return lockPath(found[0].path); });
+  EXPECT_TRUE(after.locked());
 }
 
 // The read path over a packet socket, which keeps report boundaries and
