@@ -162,16 +162,25 @@ TEST(HidrawEnumeration, MissingSysfsGivesNoInterfaces) {
   EXPECT_TRUE(backend.enumerate().empty());
 }
 
-TEST(HidrawOpen, RefusesANodeThatIsNotTheEnumeratedHidrawDevice) {
+// One mouse node, a plain file: it opens but answers no hidraw ioctl.
+class HidrawOpen : public ::testing::Test {
+protected:
+  void SetUp() override {
+    fake.add({.number = 1,
+              .hidDevice = "0003:1209:0001.0001",
+              .uevent = hidUevent("0003:00001209:00000001"),
+              .descriptor = kMouseDescriptor});
+    found = backend.enumerate();
+    ASSERT_EQ(found.size(), 1u);
+  }
+
   FakeSystem fake;
-  fake.add({.number = 1,
-            .hidDevice = "0003:1209:0001.0001",
-            .uevent = hidUevent("0003:00001209:00000001"),
-            .descriptor = kMouseDescriptor});
-  HidrawBackend backend(fake.sys(), fake.dev());
-  const auto found = backend.enumerate();
-  ASSERT_EQ(found.size(), 1u);
-  // A plain file opens but answers no hidraw ioctl; a missing node does not open.
+  HidrawBackend backend{fake.sys(), fake.dev()};
+  std::vector<HidInterfaceInfo> found;
+};
+
+TEST_F(HidrawOpen, RefusesANodeThatIsNotTheEnumeratedHidrawDevice) {
+  // A missing node does not open.
   EXPECT_EQ(backend.open(found[0]), nullptr);
   HidInterfaceInfo gone = found[0];
   gone.path = (fake.dev() / "hidraw99").string();
@@ -182,15 +191,7 @@ TEST(HidrawOpen, RefusesANodeThatIsNotTheEnumeratedHidrawDevice) {
 
 // A plain file stands in for the node: the lock comes before any ioctl, so
 // a node another program holds is refused before it is asked anything.
-TEST(HidrawOpen, ANodeAnotherProgramHoldsIsRefusedNamingTheHolder) {
-  FakeSystem fake;
-  fake.add({.number = 1,
-            .hidDevice = "0003:1209:0001.0001",
-            .uevent = hidUevent("0003:00001209:00000001"),
-            .descriptor = kMouseDescriptor});
-  HidrawBackend backend(fake.sys(), fake.dev());
-  const auto found = backend.enumerate();
-  ASSERT_EQ(found.size(), 1u);
+TEST_F(HidrawOpen, ANodeAnotherProgramHoldsIsRefusedNamingTheHolder) {
   {
     testing::Holder other([&] { return lockPath(found[0].path); });
     ASSERT_TRUE(other.locked());
