@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "tests/hidraw/fake_sysfs.h"
+#include "tests/support/lock_holder.h"
 
 namespace qmtr::device {
 namespace {
@@ -90,20 +91,51 @@ TEST(HidrawEnumeration, MissingSysfsGivesNoInterfaces) {
   EXPECT_TRUE(backend.enumerate().empty());
 }
 
-TEST(HidrawOpen, RefusesANodeThatIsNotTheEnumeratedHidrawDevice) {
+// One mouse node, a plain file: it opens but answers no hidraw ioctl.
+class HidrawOpen : public ::testing::Test {
+protected:
+  void SetUp() override {
+    fake.add({.number = 1,
+              .hidDevice = "0003:1209:0001.0001",
+              .uevent = hidUevent("0003:00001209:00000001"),
+              .descriptor = kMouseDescriptor});
+    found = backend.enumerate();
+    ASSERT_EQ(found.size(), 1u);
+  }
+
   FakeSystem fake;
-  fake.add({.number = 1,
-            .hidDevice = "0003:1209:0001.0001",
-            .uevent = hidUevent("0003:00001209:00000001"),
-            .descriptor = kMouseDescriptor});
-  HidrawBackend backend(fake.sys(), fake.dev());
-  const auto found = backend.enumerate();
-  ASSERT_EQ(found.size(), 1u);
-  // A plain file opens but answers no hidraw ioctl; a missing node does not open.
+  HidrawBackend backend{fake.sys(), fake.dev()};
+  std::vector<HidInterfaceInfo> found;
+};
+
+TEST_F(HidrawOpen, RefusesANodeThatIsNotTheEnumeratedHidrawDevice) {
+  // A missing node does not open.
   EXPECT_EQ(backend.open(found[0]), nullptr);
   HidInterfaceInfo gone = found[0];
   gone.path = (fake.dev() / "hidraw99").string();
   EXPECT_EQ(backend.open(gone), nullptr);
+  EXPECT_NE(backend.lastOpenError().message.find("No such file"), std::string::npos)
+      << backend.lastOpenError().message;
+}
+
+// A plain file stands in for the node: the lock comes before any ioctl, so
+// a node another program holds is refused before it is asked anything.
+TEST_F(HidrawOpen, ANodeAnotherProgramHoldsIsRefusedNamingTheHolder) {
+  {
+    testing::Holder other([&] { return lockPath(found[0].path); });
+    ASSERT_TRUE(other.locked());
+    EXPECT_EQ(backend.open(found[0]), nullptr);
+    const auto refused = backend.lastOpenError();
+    const auto holder = "PID " + std::to_string(other.pid()) + " (test_hidraw)";
+    EXPECT_EQ(refused.holder, holder);
+    EXPECT_EQ(refused.message, "The mouse is in use by " + holder + ".");
+  }
+  // Free again: now the ioctl is what refuses it, and the refused open kept no lock.
+  EXPECT_EQ(backend.open(found[0]), nullptr);
+  EXPECT_FALSE(backend.lastOpenError().holder);
+  EXPECT_NE(backend.lastOpenError().message.find("no longer the device"), std::string::npos);
+  testing::Holder after([&] { return lockPath(found[0].path); });
+  EXPECT_TRUE(after.locked());
 }
 
 // The read path over a packet socket, which keeps report boundaries and
