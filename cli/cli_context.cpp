@@ -50,6 +50,9 @@ Outcome CliContext::connect(bool readImage) {
   if (auto ready = prepare(); !ready.ok()) return ready;
   auto& connection = session_.connection();
   if (!connection.openMouse()) {
+    if (const auto& refused = connection.openError(); !refused.message.empty()) {
+      return Outcome::failure(OutcomeKind::NoMouse, refused.message);
+    }
     return Outcome::failure(
         OutcomeKind::NoMouse,
         "No mouse with id " + idText(connection.config().deviceIdTable[0]) +

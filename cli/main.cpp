@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "cli/cli_context.h"
+#include "cli/command_reference.h"
 #include "cli/command_registry.h"
 
 int main(int argc, char** argv) {
@@ -29,6 +30,12 @@ int main(int argc, char** argv) {
   auto families = qmtr::cli::registeredCommands();
   std::ranges::sort(families, {}, &std::pair<int, qmtr::cli::CommandAdder>::first);
   for (const auto& [order, add] : families) add(app, context);
+
+  const std::vector<std::string_view> arguments(argv + 1, argv + argc);
+  if (const auto reference = qmtr::cli::referenceRequested(arguments, app, QMTR_VERSION)) {
+    (reference->understood ? std::cout : std::cerr) << reference->text;
+    return reference->understood ? 0 : static_cast<int>(qmtr::OutcomeKind::Usage);
+  }
 
   options.simulateOption = simulate;
   try {

@@ -8,6 +8,7 @@
 #include <QString>
 
 #include "gui/connection_veil.h"
+#include "gui/setup_check.h"
 
 namespace qmtr::gui {
 
@@ -18,17 +19,24 @@ public:
   explicit ConnectionIndicator(QWidget* window);
 
   // `idPair` is shown when connected ("1209:0001"); `rightEdge` is where the
-  // title band's buttons begin.
-  void show(LinkState state, const QString& idPair, const QFont& font, int rightEdge);
+  // title band's buttons begin. `holder` names the program that has the
+  // mouse open when that is why there is none ("PID 1234 (qmtrctl)").
+  void show(LinkState state, const QString& idPair, const QFont& font, int rightEdge,
+            const QString& holder = {});
   // The veil over the page area (right of the command column).
   void placeVeil(const QRect& window, const QRect& noteArea);
 
   QLabel* label() const { return label_; }
   ConnectionVeil* veil() const { return veil_; }
+  SetupCheckButton* setupCheck() const { return check_; }
 
 private:
+  void placeCheck();
+
+  QRect noteArea_;
   QLabel* label_;
   ConnectionVeil* veil_;
+  SetupCheckButton* check_;
 };
 
 }  // namespace qmtr::gui

@@ -349,7 +349,9 @@ void MainWindow::updateConnectionState() {
   const auto pair = session_.connection().config().deviceIdTable[0];
   const SkinButton* firstTop = chrome_->button(QStringLiteral("Lang1"));
   const int rightEdge = firstTop != nullptr && firstTop->isVisible() ? firstTop->x() : width() - 240;
-  indicator_->show(state, hex4(pair.vendorId) + QLatin1Char(':') + hex4(pair.productId), notice_->font(), rightEdge);
+  const auto& holder = session_.connection().openError().holder;
+  indicator_->show(state, hex4(pair.vendorId) + QLatin1Char(':') + hex4(pair.productId), notice_->font(), rightEdge,
+                   holder ? QString::fromStdString(*holder) : QString());
   indicator_->label()->raise();
   const bool veiled = state != LinkState::Connected;
   for (PageWidget* each : pages_) each->setEnabled(!veiled);
@@ -546,7 +548,23 @@ void MainWindow::askRestoreDefaults(int n) {
 }
 
 void MainWindow::loadProfileFrom(const QString& path) {
-  report(image::LoadProfile(session_.connection(), session_.backups(), path.toStdString()));
+  auto check = image::LoadCheck::Plausible;
+  // A file the mouse would refuse itself with is written only when the user,
+  // told why, insists; unreadable files are left to LoadProfile to report.
+  const auto file = image::readProfileFile(path.toStdString());
+  if (file.outcome.ok()) {
+    const auto problems = image::imageProblems(file.image, session_.connection().imageExpectations());
+    if (!problems.empty()) {
+      QStringList reasons;
+      for (const auto& problem : problems) reasons << programText(problem);
+      const QString question = tr("%1 is not a profile this mouse can take: %2. Written anyway, it can leave the "
+                                  "mouse refusing itself until a backup is written back. Load it anyway?")
+                                   .arg(QFileInfo(path).fileName(), reasons.join(QStringLiteral("; ")));
+      if (!confirm(question)) return;
+      check = image::LoadCheck::Force;
+    }
+  }
+  report(image::LoadProfile(session_.connection(), session_.backups(), path.toStdString(), check));
 }
 
 void MainWindow::restoreDefaults(int n) {

@@ -18,6 +18,14 @@ QMTR_GUI_PACKAGES=(
   fonts-wqy-microhei                       # the Chinese texts where no CJK font is installed
 )
 
+# ./test checks the install tree and the Debian package with these.
+QMTR_PACKAGING_PACKAGES=(
+  librsvg2-bin                  # the icon's PNG sizes, rendered from its SVG at build time
+  desktop-file-utils appstream  # desktop-file-validate, appstreamcli validate
+  man-db groff-base             # man -l renders the man pages, with warnings
+  dpkg-dev                      # cpack's DEB generator works out dependencies with dpkg-shlibdeps
+)
+
 qmtr_missing_packages() {
   local missing=()
   for package in "$@"; do

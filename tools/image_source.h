@@ -157,6 +157,18 @@ inline std::vector<std::string_view> splitItems(std::string_view text) {
   return items;
 }
 
+// An item as the error message shows it, in single quotes. Built by
+// appending: GCC 12 misreads `"'" + std::string(...)` at -O2 and above as an
+// overlapping copy (-Wrestrict, GCC bug 105329).
+inline std::string quoted(std::string_view item) {
+  std::string text;
+  text.reserve(item.size() + 2);
+  text += '\'';
+  text += item;
+  text += '\'';
+  return text;
+}
+
 inline std::string directoryOf(const std::string& path) {
   const auto slash = path.find_last_of('/');
   return slash == std::string::npos ? std::string{} : path.substr(0, slash + 1);
@@ -277,7 +289,7 @@ class Assembler {
       } else if (const auto byte = parseHexByte(item)) {
         put(cursor, *byte);
       } else {
-        fail(origin, "'" + std::string(item) + "' is not a byte (two hexadecimal digits)");
+        fail(origin, quoted(item) + " is not a byte (two hexadecimal digits)");
         return;
       }
     }
@@ -334,7 +346,7 @@ class Assembler {
 
   void placeValue(std::string_view item, LineCursor& cursor) {
     if (item.size() < 3 || item.back() != '}') {
-      fail(cursor.origin, "'" + std::string(item) + "' is not a {NAME}");
+      fail(cursor.origin, quoted(item) + " is not a {NAME}");
       cursor.stopped = true;
       return;
     }
@@ -354,7 +366,7 @@ class Assembler {
     const auto count = parseDecimal(item.substr(0, star));
     const auto byte = parseHexByte(item.substr(star + 1));
     if (!count || *count == 0 || !byte) {
-      fail(cursor.origin, "'" + std::string(item) + "' is not a fill N*HH");
+      fail(cursor.origin, quoted(item) + " is not a fill N*HH");
       cursor.stopped = true;
       return;
     }
@@ -371,7 +383,7 @@ class Assembler {
     const auto first = dash == std::string_view::npos ? std::nullopt : parseDecimal(range.substr(0, dash));
     const auto last = dash == std::string_view::npos ? std::nullopt : parseDecimal(range.substr(dash + 1));
     if (!first || !last || *first > *last || *last >= size_) {
-      fail(cursor.origin, "'" + std::string(range) + "' is not a range A-B inside the size");
+      fail(cursor.origin, quoted(range) + " is not a range A-B inside the size");
       cursor.stopped = true;
       return;
     }

@@ -1,5 +1,6 @@
 #include "core/app/mouse_session.h"
 
+#include <algorithm>
 #include <charconv>
 
 #include "core/common/atomic_file.h"
@@ -56,26 +57,10 @@ Outcome MouseSession::open(const SessionOptions& options) {
   }
 
   if (options.simulate) {
-    device::SimulatedMouseOptions simOptions;
-    simOptions.vendorId = build->vendorId;
-    simOptions.productId = build->productId;
-    for (const auto& setting : options.simSettings) {
-      if (auto error = device::applySimulatedOption(simOptions, setting)) {
-        return Outcome::failure(OutcomeKind::Usage, "--sim: " + *error);
-      }
+    if (auto simulated = openSimulatedMouse(options, *offline, build->vendorId, build->productId);
+        !simulated.ok()) {
+      return simulated;
     }
-    image::ImageBytes state = *offline;
-    if (!options.simulateState.empty() && std::filesystem::exists(options.simulateState)) {
-      const auto read = readFileLimited(options.simulateState, image::kImageSize);
-      if (!read.error.empty()) return Outcome::failure(OutcomeKind::BadFile, read.error);
-      if (read.bytes.size() != image::kImageSize) {
-        return Outcome::failure(OutcomeKind::BadFile,
-                                options.simulateState + " is not a 2048-byte image of the mouse.");
-      }
-      std::ranges::copy(read.bytes, state.begin());
-    }
-    simulated_ = std::make_shared<device::SimulatedMouse>(state, simOptions);
-    backend_ = std::make_unique<device::SimulatedBackend>(simulated_);
     // The simulated mouse is back the moment it is asked to reconnect.
     config.sleep = [](std::chrono::milliseconds) {};
   } else {
@@ -102,11 +87,58 @@ Outcome MouseSession::open(const SessionOptions& options) {
   return Outcome::done();
 }
 
-Outcome MouseSession::saveSimulatedState() const {
-  if (!simulated_ || options_.simulateState.empty()) return Outcome::done();
-  const auto image = simulated_->image();
+Outcome MouseSession::openSimulatedMouse(const SessionOptions& options, const image::ImageBytes& offline,
+                                         std::uint16_t vendorId, std::uint16_t productId) {
+  device::SimulatedMouseOptions simOptions;
+  simOptions.vendorId = vendorId;
+  simOptions.productId = productId;
+  for (const auto& setting : options.simSettings) {
+    if (auto error = device::applySimulatedOption(simOptions, setting)) {
+      return Outcome::failure(OutcomeKind::Usage, "--sim: " + *error);
+    }
+  }
+  image::ImageBytes state = offline;
+  if (!options.simulateState.empty()) {
+    // Taken before the file is read: another run's changes land before we
+    // look, never after.
+    auto locked = lockBeside(options.simulateState);
+    if (locked.busy) return Outcome::failure(OutcomeKind::NoMouse, device::mouseInUse(locked.holderPid).message);
+    if (!locked.ok()) return Outcome::failure(OutcomeKind::BadFile, "Cannot lock the simulated mouse: " + locked.error);
+    stateLock_ = std::move(locked.lock);
+    if (std::filesystem::exists(options.simulateState)) {
+      const auto read = readFileLimited(options.simulateState, image::kImageSize);
+      if (!read.error.empty()) return Outcome::failure(OutcomeKind::BadFile, read.error);
+      if (read.bytes.size() != image::kImageSize) {
+        return Outcome::failure(OutcomeKind::BadFile,
+                                options.simulateState + " is not a 2048-byte image of the mouse.");
+      }
+      std::ranges::copy(read.bytes, state.begin());
+      stateOnDisk_ = read.bytes;
+    }
+  }
+  simulated_ = std::make_shared<device::SimulatedMouse>(state, simOptions);
+  if (stateLock_.held()) {
+    simulated_->setImageSink([this](std::span<const std::uint8_t> image) { keepSimulatedState(image); });
+  }
+  backend_ = std::make_unique<device::SimulatedBackend>(simulated_);
+  return Outcome::done();
+}
+
+void MouseSession::keepSimulatedState(std::span<const std::uint8_t> image) {
+  if (stateOnDisk_ && std::ranges::equal(*stateOnDisk_, image)) return;
   if (auto error = writeFileAtomically(options_.simulateState, image)) {
-    return Outcome::failure(OutcomeKind::BadFile, "Cannot save the simulated mouse: " + *error);
+    stateError_ = *error;
+    return;
+  }
+  stateOnDisk_.emplace(image.begin(), image.end());
+  stateError_.clear();
+}
+
+Outcome MouseSession::saveSimulatedState() {
+  if (!simulated_ || !stateLock_.held()) return Outcome::done();
+  keepSimulatedState(simulated_->image());
+  if (!stateError_.empty()) {
+    return Outcome::failure(OutcomeKind::BadFile, "Cannot save the simulated mouse: " + stateError_);
   }
   return Outcome::done();
 }

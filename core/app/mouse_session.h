@@ -7,9 +7,11 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
+#include "core/common/file_lock.h"
 #include "core/common/outcome.h"
 #include "core/device/connection.h"
 #include "core/device/simulated_mouse.h"
@@ -39,7 +41,9 @@ public:
   // and shows the built-in defaults. Not ok: the program cannot start.
   Outcome open(const SessionOptions& options);
   // Keeps the simulated mouse's image in its state file, when one was named.
-  Outcome saveSimulatedState() const;
+  // The file follows every change as it happens; this catches up after a
+  // save that failed, and makes the file when the run changed nothing.
+  Outcome saveSimulatedState();
 
   device::HidBackend& backend() { return *backend_; }
   device::Transport& transport() { return *transport_; }
@@ -51,7 +55,15 @@ public:
   const std::filesystem::path& dataFolder() const { return dataFolder_; }
 
 private:
+  Outcome openSimulatedMouse(const SessionOptions& options, const image::ImageBytes& offline,
+                             std::uint16_t vendorId, std::uint16_t productId);
+  void keepSimulatedState(std::span<const std::uint8_t> image);
+
   SessionOptions options_;
+  // Held for the whole run: one program at a time drives a simulated mouse.
+  FileLock stateLock_;
+  std::optional<std::vector<std::uint8_t>> stateOnDisk_;  // nothing: the file is missing
+  std::string stateError_;                                // the last failed save
   shell::GeneralSettings general_;
   std::filesystem::path dataFolder_;
   std::shared_ptr<device::SimulatedMouse> simulated_;

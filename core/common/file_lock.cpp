@@ -12,6 +12,7 @@
 #include <fstream>
 #include <sstream>
 #include <thread>
+#include <utility>
 
 namespace qmtr {
 
@@ -36,49 +37,106 @@ LockAttempt busyAttempt(const std::filesystem::path& path) {
   return attempt;
 }
 
+enum class Wait { Locked, Busy, Failed };
+
+// Tries until the lock is taken or `deadline` passes; errno tells a failure.
+Wait waitForLock(int fd, std::chrono::steady_clock::time_point deadline) {
+  for (;;) {
+    if (tryExclusive(fd)) return Wait::Locked;
+    if (errno != EWOULDBLOCK) return Wait::Failed;
+    if (std::chrono::steady_clock::now() >= deadline) return Wait::Busy;
+    std::this_thread::sleep_for(std::chrono::milliseconds{20});
+  }
+}
+
+LockAttempt failedAttempt(const std::string& what, const std::filesystem::path& path) {
+  LockAttempt attempt;
+  attempt.error = systemError(what, path);
+  return attempt;
+}
+
+bool sameFile(const struct stat& a, const struct stat& b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
 }  // namespace
 
-FileLock::FileLock(FileLock&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
+FileLock::FileLock(FileLock&& other) noexcept
+    : fd_(std::exchange(other.fd_, -1)), companion_(std::move(other.companion_)) {}
 
 FileLock& FileLock::operator=(FileLock&& other) noexcept {
   if (this != &other) {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = other.fd_;
-    other.fd_ = -1;
+    release();
+    fd_ = std::exchange(other.fd_, -1);
+    companion_ = std::move(other.companion_);
   }
   return *this;
 }
 
-FileLock::~FileLock() {
-  if (fd_ >= 0) ::close(fd_);  // closing the only descriptor releases the lock
+FileLock::~FileLock() { release(); }
+
+void FileLock::release() {
+  if (fd_ < 0) return;
+  // Removed before the lock goes, so nobody can lock a companion that is
+  // about to lose its name and believe they hold the file.
+  if (!companion_.empty()) ::unlink(companion_.c_str());
+  ::close(fd_);  // closing the only descriptor releases the lock
+  fd_ = -1;
+  companion_.clear();
 }
 
 LockAttempt lockPath(const std::filesystem::path& path, std::chrono::milliseconds patience) {
   // O_NONBLOCK keeps a FIFO from hanging the open; flock works on any type.
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-  if (fd < 0) {
-    LockAttempt attempt;
-    attempt.error = systemError("cannot open", path);
-    return attempt;
-  }
-  const auto deadline = std::chrono::steady_clock::now() + patience;
-  for (;;) {
-    if (tryExclusive(fd)) {
+  if (fd < 0) return failedAttempt("cannot open", path);
+  switch (waitForLock(fd, std::chrono::steady_clock::now() + patience)) {
+    case Wait::Locked: {
       LockAttempt attempt;
       attempt.lock = FileLock::adopt(fd);
       return attempt;
     }
-    if (errno != EWOULDBLOCK) {
-      LockAttempt attempt;
-      attempt.error = systemError("cannot lock", path);
-      ::close(fd);
-      return attempt;
-    }
-    if (std::chrono::steady_clock::now() >= deadline) {
+    case Wait::Busy:
       ::close(fd);
       return busyAttempt(path);
+    case Wait::Failed:
+      break;
+  }
+  auto attempt = failedAttempt("cannot lock", path);
+  ::close(fd);
+  return attempt;
+}
+
+LockAttempt lockBeside(const std::filesystem::path& file, std::chrono::milliseconds patience) {
+  std::error_code ec;
+  auto companion = std::filesystem::weakly_canonical(file, ec);
+  if (ec) companion = std::filesystem::absolute(file);
+  companion += ".lock";
+  const auto deadline = std::chrono::steady_clock::now() + patience;
+  for (;;) {
+    // O_NOFOLLOW: a link planted under the companion's name must not make us
+    // create a file elsewhere.
+    const int fd = ::open(companion.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY, 0666);
+    if (fd < 0) return failedAttempt("cannot create", companion);
+    switch (waitForLock(fd, deadline)) {
+      case Wait::Locked:
+        break;
+      case Wait::Busy:
+        ::close(fd);
+        return busyAttempt(companion);
+      case Wait::Failed: {
+        auto attempt = failedAttempt("cannot lock", companion);
+        ::close(fd);
+        return attempt;
+      }
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds{20});
+    struct stat held {}, named {};
+    if (::fstat(fd, &held) == 0 && ::stat(companion.c_str(), &named) == 0 && sameFile(held, named)) {
+      LockAttempt attempt;
+      attempt.lock = FileLock::adopt(fd, companion);
+      return attempt;
+    }
+    // The holder let go and removed it between our open and our lock.
+    ::close(fd);
   }
 }
 

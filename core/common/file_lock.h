@@ -26,15 +26,20 @@ public:
 
   bool held() const { return fd_ >= 0; }
 
-  // Takes ownership of a descriptor that already holds the lock.
-  static FileLock adopt(int fd) {
+  // Takes ownership of a descriptor that already holds the lock. A
+  // `companion` is removed while the lock is still held, just before it goes.
+  static FileLock adopt(int fd, std::filesystem::path companion = {}) {
     FileLock lock;
     lock.fd_ = fd;
+    lock.companion_ = std::move(companion);
     return lock;
   }
 
 private:
+  void release();
+
   int fd_ = -1;
+  std::filesystem::path companion_;
 };
 
 struct LockAttempt {
@@ -51,6 +56,16 @@ struct LockAttempt {
 // wait at all.
 LockAttempt lockPath(const std::filesystem::path& path,
                      std::chrono::milliseconds patience = std::chrono::milliseconds{0});
+
+// For a file that is saved by writing beside it and renaming over it: every
+// save gives the name a new inode, so a lock on the file itself would guard
+// a file that no longer has that name. Such a file is locked through
+// "<file>.lock" beside it (symlinks resolved first, so every name of the file
+// meets the same lock). The companion exists only while it is held: the
+// holder removes it before letting go, and a taker that finds the one it
+// locked already removed tries again on a fresh one.
+LockAttempt lockBeside(const std::filesystem::path& file,
+                       std::chrono::milliseconds patience = std::chrono::milliseconds{0});
 
 // Takes an exclusive lock, without waiting, on a descriptor the caller keeps
 // open (a device node); the lock goes when the descriptor is closed. `path`

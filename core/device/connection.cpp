@@ -104,12 +104,13 @@ PollResult Connection::poll() {
     return result;
   }
 
-  if (!findMouse(interfaces)) return result;
+  if (!findMouse(interfaces)) {
+    openError_ = {};
+    return result;
+  }
   for (const auto& pair : config_.deviceIdTable) {
     if (!pair.usable()) continue;
-    if (transport_.OpenDevice(pair.vendorId, pair.productId)) {
-      transport_.setWritesAllowed(false);
-      openedPhysicalId_ = transport_.linkState().physicalId;
+    if (openPair(pair)) {
       result.event = PollEvent::MouseFound;
       result.identification = ReadDevInfo();
       return result;
@@ -117,6 +118,17 @@ PollResult Connection::poll() {
     EnterNoDeviceState();
   }
   return result;
+}
+
+bool Connection::openPair(const DeviceIdPair& pair) {
+  if (!transport_.OpenDevice(pair.vendorId, pair.productId)) {
+    if (!transport_.openError().message.empty()) openError_ = transport_.openError();
+    return false;
+  }
+  openError_ = {};
+  transport_.setWritesAllowed(false);
+  openedPhysicalId_ = transport_.linkState().physicalId;
+  return true;
 }
 
 bool Connection::identityAccepted(const std::array<std::uint8_t, 2>& identity) const {
@@ -132,14 +144,9 @@ IdentifyResult Connection::ReadDevInfo() {
 }
 
 bool Connection::openMouse() {
-  for (const auto& pair : config_.deviceIdTable) {
-    if (pair.usable() && transport_.OpenDevice(pair.vendorId, pair.productId)) {
-      transport_.setWritesAllowed(false);
-      openedPhysicalId_ = transport_.linkState().physicalId;
-      return true;
-    }
-  }
-  return false;
+  openError_ = {};
+  return std::ranges::any_of(config_.deviceIdTable,
+                             [this](const DeviceIdPair& pair) { return pair.usable() && openPair(pair); });
 }
 
 IdentifyResult Connection::Identify() {

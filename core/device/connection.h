@@ -88,6 +88,9 @@ public:
   IdentifyResult ReadDevInfo();
   // Opens the mouse (first usable id pair that is present) without reading it.
   bool openMouse();
+  // Why the mouse was found but could not be opened at the last attempt
+  // (another program has it, permissions); empty otherwise.
+  const OpenError& openError() const { return openError_; }
   // Command 13 and the identity block only; nothing else is read.
   IdentifyResult Identify();
   ReadOutcome Btn_Read();
@@ -145,6 +148,7 @@ public:
 
 private:
   std::optional<HidInterfaceInfo> findMouse(const std::vector<HidInterfaceInfo>& interfaces) const;
+  bool openPair(const DeviceIdPair& pair);
   bool identityAccepted(const std::array<std::uint8_t, 2>& identity) const;
   void sleep(std::chrono::milliseconds duration) const;
 
@@ -164,6 +168,7 @@ private:
   int currentDpiLevel_ = 0;
   int activeProfile_ = 1;
   std::string openedPhysicalId_;
+  OpenError openError_;
   image::SectionRepairs unsentRepairs_;
   BackupKeeper backupKeeper_;
   image::Notifier<const RepairNotice&> repairSent_;

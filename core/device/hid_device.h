@@ -6,9 +6,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
+
+#include "core/common/file_lock.h"
 
 namespace qmtr::device {
 
@@ -52,6 +55,18 @@ public:
                                           std::chrono::milliseconds timeout) = 0;
 };
 
+// Why an open gave no device, for the user to act on.
+struct OpenError {
+  std::string message;                // complete sentence; empty when no reason is known
+  std::optional<std::string> holder;  // "PID 1234 (qmtrctl)" when another program has the mouse
+};
+
+// Another program has the mouse open (or, for the simulated mouse, its state file).
+inline OpenError mouseInUse(std::optional<long> holderPid) {
+  auto holder = describeHolder(holderPid);
+  return {"The mouse is in use by " + holder + ".", std::move(holder)};
+}
+
 // Finds and opens HID interfaces. One implementation per platform plus the
 // simulated mouse; chosen by the program at start.
 class HidBackend {
@@ -64,6 +79,9 @@ public:
   virtual std::vector<HidInterfaceInfo> enumerate() = 0;
   // nullptr when the interface cannot be opened for reading and writing.
   virtual std::shared_ptr<HidDevice> open(const HidInterfaceInfo& interface) = 0;
+  // Why the last open returned nullptr; empty after a success or when the
+  // backend cannot tell.
+  virtual OpenError lastOpenError() const { return {}; }
 };
 
 }  // namespace qmtr::device

@@ -10,11 +10,13 @@
 #include <cerrno>
 #include <charconv>
 #include <climits>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <optional>
 #include <string_view>
 #include <system_error>
+#include <thread>
 #include <utility>
 
 #include "core/device/report_descriptor.h"
@@ -30,6 +32,9 @@ constexpr std::string_view kHidIdKey = "HID_ID=";
 // The kernel caps descriptors at 4 KiB; the cap here only bounds what a
 // strange sysfs tree can make us read.
 constexpr std::size_t kMaxSysfsFileSize = 64 * 1024;
+
+constexpr int kOwnHolderRetries = 10;
+constexpr auto kOwnHolderWait = std::chrono::milliseconds(25);
 
 // The length of a feature report travels in the ioctl request number.
 constexpr std::size_t kMaxFeatureReportLength = (std::size_t{1} << _IOC_SIZEBITS) - 1;
@@ -148,18 +153,38 @@ std::vector<HidInterfaceInfo> HidrawBackend::enumerate() {
 }
 
 std::shared_ptr<HidDevice> HidrawBackend::open(const HidInterfaceInfo& interface) {
+  lastOpenError_ = {};
   // Non-blocking so that a read after poll can never hang; the feature
   // report ioctls ignore the flag and always wait for the device.
   const int fd = retryOnInterrupt(
       [&] { return ::open(interface.path.c_str(), O_RDWR | O_CLOEXEC | O_NONBLOCK); });
-  if (fd < 0) return nullptr;
+  if (fd < 0) {
+    lastOpenError_.message = "Cannot open " + interface.path + ": " + std::strerror(errno) + ".";
+    return nullptr;
+  }
+  const auto refuse = [&](OpenError error) -> std::shared_ptr<HidDevice> {
+    ::close(fd);
+    lastOpenError_ = std::move(error);
+    return nullptr;
+  };
+
+  // Two programs sending frames to one mouse interleave their exchanges and
+  // corrupt each other's transfers, so the node belongs to one open at a time.
+  auto locked = lockDescriptor(fd, interface.path);
+  // A descriptor this program closed a moment ago may still be held by its
+  // status reader, which lets go within one read timeout.
+  for (int retry = 0; locked.busy && locked.holderPid == ::getpid() && retry < kOwnHolderRetries; ++retry) {
+    std::this_thread::sleep_for(kOwnHolderWait);
+    locked = lockDescriptor(fd, interface.path);
+  }
+  if (locked.busy) return refuse(mouseInUse(locked.holderPid));
+  if (!locked.ok()) return refuse({locked.error + ".", std::nullopt});
 
   hidraw_devinfo raw{};
   const int rc = retryOnInterrupt([&] { return ::ioctl(fd, HIDIOCGRAWINFO, &raw); });
   if (rc < 0 || static_cast<std::uint16_t>(raw.vendor) != interface.vendorId ||
       static_cast<std::uint16_t>(raw.product) != interface.productId) {
-    ::close(fd);
-    return nullptr;
+    return refuse({interface.path + " is no longer the device that was found there.", std::nullopt});
   }
   return std::make_shared<HidrawDevice>(fd, interface);
 }

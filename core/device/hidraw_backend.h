@@ -25,15 +25,18 @@ public:
   // the mouse.
   std::vector<HidInterfaceInfo> enumerate() override;
 
-  // Opens the node for reading and writing. Refuses (nullptr) when the node
-  // is not a hidraw device or no longer carries the enumerated ids, as
-  // happens when a node number is reused by another device between
-  // enumeration and open.
+  // Opens the node for reading and writing and holds an exclusive flock on
+  // it while it stays open. Refuses (nullptr) when another program holds the
+  // node, when the node is not a hidraw device or no longer carries the
+  // enumerated ids, as happens when a node number is reused by another
+  // device between enumeration and open.
   std::shared_ptr<HidDevice> open(const HidInterfaceInfo& interface) override;
+  OpenError lastOpenError() const override { return lastOpenError_; }
 
 private:
   std::filesystem::path sysRoot_;
   std::filesystem::path devDir_;
+  OpenError lastOpenError_;
 };
 
 // One opened hidraw node. The descriptor is closed on destruction.

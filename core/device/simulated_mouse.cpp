@@ -161,9 +161,27 @@ void SimulatedMouse::runCommand(const Frame& frame) {
   }
 }
 
+template <typename Change>
+auto SimulatedMouse::changeImage(Change change) {
+  std::lock_guard lock(mutex_);
+  if (!imageSink_) return change();
+  const ImageBytes before = image_;
+  const auto result = change();
+  if (image_ != before) imageSink_(image_);
+  return result;
+}
+
+void SimulatedMouse::setImageSink(ImageSink sink) {
+  std::lock_guard lock(mutex_);
+  imageSink_ = std::move(sink);
+}
+
 bool SimulatedMouse::handleReport(std::uint64_t generation, std::span<const std::uint8_t> report) {
   if (options_.latency.count() > 0) std::this_thread::sleep_for(options_.latency);
-  std::lock_guard lock(mutex_);
+  return changeImage([&] { return acceptReport(generation, report); });
+}
+
+bool SimulatedMouse::acceptReport(std::uint64_t generation, std::span<const std::uint8_t> report) {
   if (!alive(generation) || !countReport()) return false;
   ++counters_.sent;
   if (counters_.sent == options_.failSend) return false;
@@ -229,26 +247,26 @@ void SimulatedMouse::sendStatus(std::uint8_t status) {
 }
 
 void SimulatedMouse::pressDpiButton(std::uint8_t status) {
-  {
-    std::lock_guard lock(mutex_);
+  changeImage([&] {
     const unsigned levels = (image_[43] & 0x07u) + 1;
     const unsigned current = image_[image::offset::kCurrentDpiLevel] % levels;
     const unsigned next = status == 2 ? (current + levels - 1) % levels : (current + 1) % levels;
     image_[image::offset::kCurrentDpiLevel] = static_cast<std::uint8_t>(next);
     image::storeChecksum(std::span(image_).subspan(image::kUserSection.offset, image::kUserSection.size));
     pressedStatus_ = status;
-  }
+    return true;
+  });
   sendStatus(status);
 }
 
 void SimulatedMouse::pressProfileButton() {
-  {
-    std::lock_guard lock(mutex_);
+  changeImage([&] {
     auto& mode = image_[image::offset::kModeAndProfile];
     mode = static_cast<std::uint8_t>((mode & 0xF0u) | ((mode & 0x0Fu) == 0 ? 1u : 0u));
     image::storeChecksum(std::span(image_).subspan(image::kUserSection.offset, image::kUserSection.size));
     pressedStatus_ = 8;
-  }
+    return true;
+  });
   sendStatus(8);
 }
 
@@ -274,8 +292,7 @@ std::vector<std::uint8_t> SimulatedMouse::image() const {
 }
 
 void SimulatedMouse::setImage(std::span<const std::uint8_t> image) {
-  std::lock_guard lock(mutex_);
-  std::copy_n(image.begin(), std::min(image.size(), image_.size()), image_.begin());
+  changeImage([&] { return std::copy_n(image.begin(), std::min(image.size(), image_.size()), image_.begin()); });
 }
 
 std::uint8_t SimulatedMouse::dataMemory(std::uint16_t address) const {

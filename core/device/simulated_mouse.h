@@ -9,6 +9,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -70,6 +71,13 @@ public:
   void unplug();
   void plugIn();
 
+  // Told the whole image after every frame or button press that changed it:
+  // what a real mouse would hold if the host stopped right there. Called
+  // under the mouse's lock, so images arrive in order; the sink must not
+  // call back into the mouse.
+  using ImageSink = std::function<void(std::span<const std::uint8_t>)>;
+  void setImageSink(ImageSink sink);
+
   // Inspection
   std::vector<std::uint8_t> image() const;
   void setImage(std::span<const std::uint8_t> image);
@@ -78,7 +86,12 @@ public:
   const SimulatedMouseOptions& options() const { return options_; }
 
 private:
+  using ImageBytes = std::array<std::uint8_t, kSimulatedImageSize>;
+  // Runs `change` under the lock and tells the sink when the image moved.
+  template <typename Change>
+  auto changeImage(Change change);
   bool alive(std::uint64_t generation) const;
+  bool acceptReport(std::uint64_t generation, std::span<const std::uint8_t> report);
   bool countReport();  // false once the mouse is unplugged by the unplug-after fault
   void runCommand(const Frame& frame);
   void queueRead(std::size_t offset, std::size_t count);
@@ -88,7 +101,8 @@ private:
   mutable std::mutex mutex_;
   std::condition_variable inputArrived_;
   SimulatedMouseOptions options_;
-  std::array<std::uint8_t, kSimulatedImageSize> image_{};
+  ImageBytes image_{};
+  ImageSink imageSink_;
   std::vector<std::uint8_t> dataMemory_;
   std::deque<Payload> answers_;
   std::size_t writeOffset_ = 0;

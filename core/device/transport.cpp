@@ -57,13 +57,18 @@ int Transport::CountHidInterfaces() {
 bool Transport::OpenDevice(std::uint16_t vendorId, std::uint16_t productId) {
   Exchange exchange(*this);
   if (!exchange.acquired()) return false;
+  openError_ = {};
   const auto interfaces = backend_.enumerate();
   // When two interfaces qualify, the one enumerated last wins.
   for (auto it = interfaces.rbegin(); it != interfaces.rend(); ++it) {
     const auto& info = *it;
     if (!qualifies(info, vendorId, productId)) continue;
     auto opened = backend_.open(info);
-    if (!opened) continue;
+    if (!opened) {
+      openError_ = backend_.lastOpenError();
+      continue;
+    }
+    openError_ = {};
     std::lock_guard lock(linkMutex_);
     device_ = std::move(opened);
     state_ = LinkState{true, info.vendorId, info.productId, info.featureReportLength,

@@ -52,6 +52,9 @@ public:
   std::vector<HidInterfaceInfo> enumerateInterfaces();
   int CountHidInterfaces();
   bool OpenDevice(std::uint16_t vendorId, std::uint16_t productId);
+  // Why the last OpenDevice found the mouse but could not open it (another
+  // program holds it, permissions); empty when it opened or was not found.
+  const OpenError& openError() const { return openError_; }
   void closeLink();
   bool isOpen() const;
   LinkState linkState() const;
@@ -94,6 +97,7 @@ private:
   void trace(TraceDirection direction, std::span<const std::uint8_t> bytes);
 
   HidBackend& backend_;
+  OpenError openError_;  // written by OpenDevice under the exchange lock
   mutable std::mutex linkMutex_;  // guards device_ and state_
   std::shared_ptr<HidDevice> device_;
   LinkState state_;

@@ -133,6 +133,27 @@ TEST_F(WindowSafety, WholeImageWritesAskFirst) {
   }
 }
 
+// A right-sized file the mouse would refuse itself with is written only when
+// the user, told why, insists.
+TEST_F(WindowSafety, AnImplausibleProfileIsWrittenOnlyWhenTheUserInsists) {
+  ASSERT_NO_FATAL_FAILURE(connectMouse());
+  const auto junk = session.dataFolder() / "zeros.bin";
+  std::ofstream(junk, std::ios::binary).write(std::string(2048, '\0').data(), 2048);
+  for (const bool yes : {false, true}) {
+    answerYes = yes;
+    questions.clear();
+    trace.clear();
+    // The load itself was confirmed already; this is the question after it.
+    window->loadProfileFrom(QString::fromStdString(junk.string()));
+    ASSERT_EQ(questions.size(), 1) << (yes ? "yes" : "no");
+    EXPECT_TRUE(questions[0].contains(QStringLiteral("zeros.bin")) &&
+                questions[0].contains(QStringLiteral("fails its check")))
+        << questions[0].toStdString();
+    EXPECT_EQ(wroteWholeImage(), yes);
+    window->pollDevice();
+  }
+}
+
 TEST_F(WindowSafety, SavingOverAFileAsksFirstWhateverTheNameLooksLike) {
   ASSERT_NO_FATAL_FAILURE(connectMouse());
   const auto folder = session.dataFolder();

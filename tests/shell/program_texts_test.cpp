@@ -55,6 +55,16 @@ TEST(ProgramTexts, MessagesAreFoundByTheirEnglishWording) {
       // Markers may change order in a translation.
       {"Click a button label on this page and choose \"AIM\" under \"Special\"; the slider then sets its DPI.", 3,
        "请在本页点击一个按键标签，在“Special”下选择“AIM”；之后滑块即可设置它的 DPI。"},
+      // A half-done write: what was written, how far it got and how to go back, each part translated.
+      {"The profile was not written completely (the mouse took 700 of 2048 bytes, then the mouse did not take a "
+       "report). The mouse's previous settings are kept in /tmp/b.bin; `qmtrctl recover /tmp/b.bin` (or Load in "
+       "the window) writes them back.",
+       3,
+       "配置文件 未完整写入（鼠标接收了 2048 字节中的 700 字节，随后鼠标未接收报告）。鼠标之前的设置保存在 "
+       "/tmp/b.bin；`qmtrctl recover /tmp/b.bin`（或窗口中的“载入”）可将其写回。"},
+      {"profile 2 did not pass its check and was replaced by the template; the mouse's previous image is kept in "
+       "/tmp/b.bin",
+       2, "профиль 2 не прошёл проверку и заменён шаблоном; прежний образ мыши сохранён в /tmp/b.bin"},
       {"A message nobody has translated yet", 2, std::nullopt},
       {"Connected: ", 2, std::nullopt},
   };
