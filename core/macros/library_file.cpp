@@ -24,13 +24,9 @@ std::filesystem::path LibraryPath(std::string_view pathSetting, const std::files
 
 PcMacroStore::PcMacroStore(std::filesystem::path path) : path_(std::move(path)) {}
 
-std::string PcMacroStore::lockFolder(FileLock& lock) const {
-  // The file itself is replaced by every write, so its folder carries the
-  // lock; links are followed so every name of one library takes one lock.
-  const auto resolved = resolveLinks(path_);
-  if (!resolved.error.empty()) return resolved.error;
-  const auto folder = resolved.path.has_parent_path() ? resolved.path.parent_path() : std::filesystem::path(".");
-  auto attempt = lockPath(folder, kLockPatience);
+std::string PcMacroStore::lockLibrary(FileLock& lock) const {
+  // Every write renames a new file over the old, so the lock lives beside it.
+  auto attempt = lockBeside(path_, kLockPatience);
   if (!attempt.ok()) return attempt.error;
   lock = std::move(attempt.lock);
   return {};
@@ -38,7 +34,7 @@ std::string PcMacroStore::lockFolder(FileLock& lock) const {
 
 MacroResult PcMacroStore::CheckPCMacro(LibraryUse use) {
   if (use == LibraryUse::Change && !lock_.held()) {
-    if (const auto error = lockFolder(lock_); !error.empty()) {
+    if (const auto error = lockLibrary(lock_); !error.empty()) {
       return MacroResult::failure(OutcomeKind::BadFile,
                                   "Cannot change the macro library " + path_.string() + " (" + error + ").");
     }
@@ -88,7 +84,7 @@ MacroResult PcMacroStore::RefreshPCMacro() {
   }
   FileLock forThisWrite;
   if (!lock_.held()) {
-    if (const auto error = lockFolder(forThisWrite); !error.empty()) {
+    if (const auto error = lockLibrary(forThisWrite); !error.empty()) {
       return MacroResult::failure(OutcomeKind::BadFile, "Could not write the macro library " + path_.string() + " (" +
                                                             error + "); the macros are kept in memory.");
     }

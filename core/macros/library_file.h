@@ -5,8 +5,8 @@
 // overwritten: it may be the user's only copy of their macros.
 //
 // Two programs changing the library at once must not lose each other's
-// change: a store opened for a change holds a lock on the library's folder
-// from the read to the last write, and every write takes it when the store
+// change: a store opened for a change holds the library's lock from the
+// read to the last write, and every write takes it when the store
 // does not hold it already. A store opened for reading never writes.
 
 #include <filesystem>
@@ -53,8 +53,8 @@ public:
   bool fileProtected() const { return fileProtected_; }
 
 private:
-  // An error text, empty when `lock` now holds the library's folder.
-  std::string lockFolder(FileLock& lock) const;
+  // An error text, empty when `lock` now holds the library.
+  std::string lockLibrary(FileLock& lock) const;
 
   std::filesystem::path path_;
   PcMacroLibrary library_;
