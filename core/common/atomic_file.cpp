@@ -130,10 +130,6 @@ std::optional<std::string> writeFileAtomically(const std::filesystem::path& path
   }
   if (::fsync(fd.get()) != 0 || fd.close() != 0) return discard(systemError("cannot finish writing", target));
   if (::rename(pattern.c_str(), target.c_str()) != 0) return discard(systemError("cannot replace", target));
-  // The rename itself reaches the disk with the folder.
-  const auto folder = target.has_parent_path() ? target.parent_path() : std::filesystem::path(".");
-  Descriptor directory(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (directory.get() >= 0) (void)::fsync(directory.get());
   return std::nullopt;
 }
 
