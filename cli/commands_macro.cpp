@@ -19,7 +19,7 @@ namespace {
 using macros::MacroResult;
 
 void list(CliContext& context, const MacroOptions& options) {
-  const auto store = openLibrary(context, options);
+  const auto store = openLibrary(context, options, macros::LibraryUse::Read);
   if (!store) return;
   Json json = Json::array();
   std::string text;
@@ -34,7 +34,7 @@ void list(CliContext& context, const MacroOptions& options) {
 }
 
 void show(CliContext& context, const MacroOptions& options) {
-  const auto store = openLibrary(context, options);
+  const auto store = openLibrary(context, options, macros::LibraryUse::Read);
   if (!store) return;
   const auto record = findRecord(context, store->library(), options.name);
   if (!record) return;
@@ -160,7 +160,7 @@ void importAll(CliContext& context, const MacroOptions& options) {
 }
 
 void exportOne(CliContext& context, const MacroOptions& options) {
-  const auto store = openLibrary(context, options);
+  const auto store = openLibrary(context, options, macros::LibraryUse::Read);
   if (!store) return;
   const auto record = findRecord(context, store->library(), options.name);
   if (!record) return;
@@ -169,7 +169,7 @@ void exportOne(CliContext& context, const MacroOptions& options) {
 }
 
 void exportAll(CliContext& context, const MacroOptions& options) {
-  const auto store = openLibrary(context, options);
+  const auto store = openLibrary(context, options, macros::LibraryUse::Read);
   if (!store) return;
   const auto exported = macros::ExportAllMacros(store->library(), options.file);
   report(context, exported.result, {{"file", exported.savedTo.string()}});
@@ -208,7 +208,7 @@ void mouseList(CliContext& context) {
 }
 
 void mouseAdd(CliContext& context, const MacroOptions& options) {
-  const auto store = openLibrary(context, options);
+  const auto store = openLibrary(context, options, macros::LibraryUse::Read);
   if (!store) return;
   const auto record = findRecord(context, store->library(), options.name);
   if (!record) return;
@@ -234,7 +234,7 @@ void mouseDelete(CliContext& context, const MacroOptions& options) {
 void mouseImportRegion(CliContext& context, const MacroOptions& options) {
   if (auto outcome = context.connect(true); !outcome.ok()) return context.finish(outcome);
   macros::MouseMacros stored(context.connection());
-  report(context, stored.ImportMacroRegion(options.file));
+  report(context, stored.ImportMacroRegion(options.file, context.backups()));
 }
 
 }  // namespace

@@ -22,7 +22,7 @@ namespace qmtr::cli {
 namespace {
 
 void events(CliContext& context, const MacroOptions& options) {
-  const auto store = openLibrary(context, options);
+  const auto store = openLibrary(context, options, macros::LibraryUse::Read);
   if (!store) return;
   const auto record = findRecord(context, store->library(), options.name);
   if (!record) return;

@@ -12,8 +12,8 @@ void report(CliContext& context, const macros::MacroResult& result, Json json) {
   context.finish(result.outcome);
 }
 
-// The library this call works on, loaded (or made) before anything else.
-std::optional<macros::PcMacroStore> openLibrary(CliContext& context, const MacroOptions& options) {
+std::optional<macros::PcMacroStore> openLibrary(CliContext& context, const MacroOptions& options,
+                                                macros::LibraryUse use) {
   if (auto ready = context.prepare(); !ready.ok()) {
     context.finish(ready);
     return std::nullopt;
@@ -23,7 +23,7 @@ std::optional<macros::PcMacroStore> openLibrary(CliContext& context, const Macro
                         ? macros::LibraryPath(session.general().macroFolder, session.dataFolder())
                         : std::filesystem::path(options.library);
   macros::PcMacroStore store(path);
-  if (auto loaded = store.CheckPCMacro(); !loaded.ok()) {
+  if (auto loaded = store.CheckPCMacro(use); !loaded.ok()) {
     context.finish(loaded.outcome);
     return std::nullopt;
   }

@@ -35,8 +35,10 @@ struct MacroOptions {
 };
 
 void report(CliContext& context, const macros::MacroResult& result, Json json = {});
-// The library this call works on, loaded (or made) before anything else.
-std::optional<macros::PcMacroStore> openLibrary(CliContext& context, const MacroOptions& options);
+// The library this call works on, loaded (or, for a change, made) before
+// anything else. Opened for a change, it stays locked until the store goes.
+std::optional<macros::PcMacroStore> openLibrary(CliContext& context, const MacroOptions& options,
+                                                macros::LibraryUse use = macros::LibraryUse::Change);
 std::optional<std::size_t> findRecord(CliContext& context, const macros::PcMacroLibrary& library,
                                       const std::string& name);
 // The macro's bytes as far as they are measured (all 256 when no end byte is found).

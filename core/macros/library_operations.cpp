@@ -4,6 +4,7 @@
 
 #include "core/common/atomic_file.h"
 #include "core/macros/macro_codec.h"
+#include "core/macros/macro_plausibility.h"
 
 namespace qmtr::macros {
 
@@ -125,6 +126,11 @@ LibraryChange ImportOneMacro(PcMacroStore& store, const std::filesystem::path& f
                                  file.string() + " holds no macro name; nothing was imported."),
             std::nullopt};
   }
+  if (auto problem = macroProblem(imported.name, imported.body)) {
+    return {MacroResult::failure(OutcomeKind::BadFile,
+                                 file.string() + " is no macro file (" + *problem + "); nothing was imported."),
+            std::nullopt};
+  }
   if (auto problem = checkMacroName(imported.displayName())) {
     return {MacroResult::failure(OutcomeKind::BadFile, file.string() + " holds a macro name that cannot be used (" +
                                                            *problem + "); nothing was imported."),
@@ -140,7 +146,14 @@ LibraryChange ImportOneMacro(PcMacroStore& store, const std::filesystem::path& f
 MacroResult ImportAllMacros(PcMacroStore& store, const std::filesystem::path& file) {
   auto read = readExactly(file, kLibraryFileSize, "a macro library");
   if (!read.result.ok()) return std::move(read.result);
-  auto imported = PcMacroLibrary::fromBytes(std::span(read.bytes).first<kLibraryFileSize>());
+  const auto bytes = std::span(read.bytes).first<kLibraryFileSize>();
+  // The import replaces every macro the user has: junk of the right size
+  // must not.
+  if (auto problem = libraryFileProblem(bytes)) {
+    return MacroResult::failure(OutcomeKind::BadFile, file.string() + " is no macro library (" + *problem +
+                                                          "); nothing was imported.");
+  }
+  auto imported = PcMacroLibrary::fromBytes(bytes);
   for (std::size_t i = 0; i < kLibraryRecordCount; ++i) {
     if (!imported.records[i].inUse()) continue;
     if (auto problem = checkMacroName(imported.records[i].displayName())) {

@@ -50,7 +50,8 @@ inline constexpr std::size_t kImportOneLimit = 99;
 
 // `Btn_ImportOneClick`: a 272-byte macro file as the first free record.
 LibraryChange ImportOneMacro(PcMacroStore& store, const std::filesystem::path& file);
-// `Btn_ImportClick`: a 27200-byte file replaces the whole library.
+// `Btn_ImportClick`: a 27200-byte file replaces the whole library; a file
+// whose records are no macros is refused.
 MacroResult ImportAllMacros(PcMacroStore& store, const std::filesystem::path& file);
 // `Btn_ExportOneClick`, `Btn_ExportClick`: ".bin" is added when missing.
 ExportResult ExportOneMacro(const PcMacroLibrary& library, std::size_t record, const std::filesystem::path& chosen);

@@ -4,9 +4,11 @@
 
 #include "core/common/atomic_file.h"
 #include "core/image/interface_type.h"
+#include "core/image/restore.h"
 #include "core/keys/key_assignment.h"
 #include "core/keys/macro_reassignment.h"
 #include "core/macros/macro_button_links.h"
+#include "core/macros/macro_plausibility.h"
 
 namespace qmtr::macros {
 
@@ -126,7 +128,7 @@ StoredMacroDeletion MouseMacros::DeleteStoredMacro(std::size_t index) {
   return {MacroResult::done(what + "."), selected};
 }
 
-MacroResult MouseMacros::ImportMacroRegion(const std::filesystem::path& file) {
+MacroResult MouseMacros::ImportMacroRegion(const std::filesystem::path& file, image::ImageBackups& backups) {
   const auto read = readFileLimited(file, kMacroBlockSize);
   if (!read.error.empty()) return MacroResult::failure(OutcomeKind::BadFile, read.error + "; nothing was imported.");
   if (read.bytes.size() != kMacroBlockSize) {
@@ -136,8 +138,15 @@ MacroResult MouseMacros::ImportMacroRegion(const std::filesystem::path& file) {
                                                           " bytes, but a macro region file is exactly 656 bytes; "
                                                           "nothing was imported.");
   }
+  if (auto problem = macroBlockProblem(std::span(read.bytes).first<kMacroBlockSize>())) {
+    return MacroResult::failure(OutcomeKind::BadFile, file.string() + " is no macro region file (" + *problem +
+                                                          "); nothing was imported.");
+  }
   if (!typeKeepsMacros()) return MacroResult::quiet("This mouse's interface type keeps no macros.");
 
+  const LongOperation busy(connection_);
+  const auto snapshot = image::captureBackup(connection_, backups);
+  if (!snapshot.outcome.ok()) return MacroResult::failure(snapshot.outcome.kind, snapshot.outcome.message);
   auto& image = connection_.image();
   std::ranges::copy(read.bytes, image.macroBuffer.begin());
   ReadAndRefreshMacro7261();
@@ -147,11 +156,16 @@ MacroResult MouseMacros::ImportMacroRegion(const std::filesystem::path& file) {
   image.DataBufToUI();
   connection_.setSuppressEdits(suppressed);
 
-  const LongOperation busy(connection_);
   const auto link = WriteMacroBlock(connection_.transport(), block(), MacroBlockTransfer::Halves);
   const auto what = "Imported the macro region (" + std::to_string(directory_.count()) + " macros)";
-  if (!link) return notTaken(link, what);
-  return MacroResult::done(what + ".");
+  if (!link) {
+    // The first half may be in: the next poll shows what the mouse holds.
+    connection_.rereadAtNextPoll();
+    auto result = notTaken(link, what);
+    result.outcome.message += " " + image::restoreAdvice(snapshot.backup);
+    return result;
+  }
+  return MacroResult::done(what + ". " + snapshot.outcome.message);
 }
 
 std::optional<MacroView> MouseMacros::ShowStoredMacro(std::size_t index) const {

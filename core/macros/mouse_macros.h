@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/device/connection.h"
+#include "core/image/image_backups.h"
 #include "core/image/notifier.h"
 #include "core/macros/macro_codec.h"
 #include "core/macros/macro_directory.h"
@@ -53,8 +54,11 @@ public:
   MacroResult AddToMouse(const MacroRecord& record);
   // `Btn_DelMacroClick` for stored macro `index`.
   StoredMacroDeletion DeleteStoredMacro(std::size_t index);
-  // `Btn_ImportBaseMacroClick`: a 656-byte macro region file replaces the block.
-  MacroResult ImportMacroRegion(const std::filesystem::path& file);
+  // `Btn_ImportBaseMacroClick`: a 656-byte macro region file replaces the
+  // block. The region reaches past the macros into the controller-LED block
+  // and the patch code, so a file that holds no macro block is refused and
+  // the mouse's whole image is kept in `backups` before anything is sent.
+  MacroResult ImportMacroRegion(const std::filesystem::path& file, image::ImageBackups& backups);
 
   // `LB_MacroNameClick`: stored macro `index` decoded; nothing when the
   // mouse's type keeps no macros or there is no such macro.

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <thread>
+
 #include "core/image/default_images.h"
 #include "core/macros/library_operations.h"
 #include "tests/macros/test_files.h"
@@ -148,7 +151,7 @@ TEST(LibraryOperations, NamesAreUniqueAndRecordsStayTogether) {
   EXPECT_EQ(l.library().records[1], MacroRecord{});
 
   PcMacroStore reread(l.store.path());
-  ASSERT_TRUE(reread.CheckPCMacro().ok());
+  ASSERT_TRUE(reread.CheckPCMacro(LibraryUse::Read).ok());
   EXPECT_EQ(reread.library(), l.library());
 }
 
@@ -206,6 +209,66 @@ TEST(LibraryOperations, AMacroLongerThanItsRecordIsRefusedWhole) {
   const auto stored = l.library().records[record];
   EXPECT_EQ(CommitMacroLines(l.store, record, lines, {ReleaseKind::Stop}).messageKey, kMacroTooLongKey);
   EXPECT_EQ(l.library().records[record], stored);
+}
+
+}  // namespace
+}  // namespace qmtr::macros
+
+namespace qmtr::macros {
+namespace {
+
+TEST(LibraryFile, ReadingNeverWritesTheFile) {
+  TempFolder folder;
+  std::filesystem::create_directory(folder / "elsewhere");
+  struct Case {
+    std::string name;
+    std::function<std::filesystem::path()> prepare;  // the library's name
+  };
+  const Case cases[] = {
+      {"missing", [&] { return folder / "missing.bin"; }},
+      {"dangling link",
+       [&] {
+         std::filesystem::create_symlink(folder / "elsewhere" / "lib.bin", folder / "link.bin");
+         return folder / "link.bin";
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto path = c.prepare();
+    PcMacroStore store(path);
+    EXPECT_TRUE(store.CheckPCMacro(LibraryUse::Read).ok());
+    EXPECT_EQ(store.library().countInUse(), 0U);
+    EXPECT_FALSE(std::filesystem::exists(path));
+  }
+  EXPECT_TRUE(std::filesystem::is_symlink(folder / "link.bin"));
+  // Opened for a change, the link's file is made and the link stays.
+  PcMacroStore store(folder / "link.bin");
+  ASSERT_TRUE(store.CheckPCMacro().ok());
+  EXPECT_TRUE(std::filesystem::is_symlink(folder / "link.bin"));
+  EXPECT_EQ(readBytes(folder / "elsewhere" / "lib.bin").size(), kLibraryFileSize);
+}
+
+TEST(LibraryFile, TwoProgramsChangingTheLibraryNeverLoseAChange) {
+  TempFolder folder;
+  const auto path = folder / "QMTR7251B-Macro.bin";
+  constexpr int kEach = 15;
+  // Each change opens the library as a separate command would: read, add, write.
+  auto changer = [&path](char prefix) {
+    for (int n = 0; n < kEach; ++n) {
+      PcMacroStore store(path);
+      const auto loaded = store.CheckPCMacro();
+      EXPECT_TRUE(loaded.ok()) << loaded.outcome.message;
+      const auto added = NewPcMacro(store, std::string(1, prefix) + std::to_string(n));
+      EXPECT_TRUE(added.result.ok()) << added.result.outcome.message;
+    }
+  };
+  std::thread one(changer, 'a');
+  std::thread two(changer, 'b');
+  one.join();
+  two.join();
+  PcMacroStore reread(path);
+  ASSERT_TRUE(reread.CheckPCMacro(LibraryUse::Read).ok());
+  EXPECT_EQ(reread.library().countInUse(), 2U * kEach);
 }
 
 }  // namespace

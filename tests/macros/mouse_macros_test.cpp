@@ -145,6 +145,7 @@ TEST(MouseMacros, AFailedTransferIsReported) {
 TEST(MouseMacros, TheRegionImportTakesExactlyARegionFile) {
   Mouse mouse(imageWith({{"old", macroOfLength(4)}}));
   testing::TempFolder folder;
+  image::ImageBackups backups(folder / "backups");
   auto region = imageWith({{"new", macroOfLength(9)}, {"newer", macroOfLength(2)}});
   const Bytes file(region.begin() + image::kMacroBlock.offset, region.begin() + image::kMacroBlock.end());
 
@@ -152,15 +153,17 @@ TEST(MouseMacros, TheRegionImportTakesExactlyARegionFile) {
     Bytes wrong = file;
     wrong.resize(size, 0);
     testing::writeBytes(folder / "wrong.bin", wrong);
-    EXPECT_EQ(mouse.macros.ImportMacroRegion(folder / "wrong.bin").outcome.kind, OutcomeKind::BadFile);
+    EXPECT_EQ(mouse.macros.ImportMacroRegion(folder / "wrong.bin", backups).outcome.kind, OutcomeKind::BadFile);
   }
   EXPECT_TRUE(mouse.commands().empty());
   EXPECT_EQ(mouse.macros.names(), std::vector<std::string>{"old"});
 
   testing::writeBytes(folder / "region.bin", file);
-  ASSERT_TRUE(mouse.macros.ImportMacroRegion(folder / "region.bin").ok());
+  ASSERT_TRUE(mouse.macros.ImportMacroRegion(folder / "region.bin", backups).ok());
   EXPECT_EQ(mouse.macros.names(), (std::vector<std::string>{"new", "newer"}));
-  EXPECT_EQ(mouse.commands(), (std::vector<std::string>{"> 40 07 01 F0 01 48 00 00", "> 40 07 03 38 01 48 00 00"}));
+  // The whole image is read for the backup, then the block goes in two halves.
+  EXPECT_EQ(mouse.commands(), (std::vector<std::string>{"> 40 09 00 00 08 00 00 00", "> 40 07 01 F0 01 48 00 00",
+                                                        "> 40 07 03 38 01 48 00 00"}));
   EXPECT_EQ(mouse.mouseBlock(), file);
 }
 

@@ -1,5 +1,6 @@
 // The macro commands as a script drives them, end to end on a simulated mouse.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <fstream>
@@ -105,6 +106,41 @@ TEST_F(MacroCommands, ALibraryMacroGoesIntoTheMouse) {
   EXPECT_EQ(stored["macros"]["0"]["name"], "Fire");
   EXPECT_EQ(stored["macros"]["0"]["address"], 512);
   EXPECT_EQ(stored["macros"]["0"]["length"], 16 + 11);
+}
+
+// Looking at the library never rewrites it; a region import keeps the
+// mouse's image first, and junk of the right size reaches neither.
+TEST_F(MacroCommands, ReadingLeavesTheLibraryAloneAndImportsAreGuarded) {
+  const auto library = folder / "QMTR7251B-Macro.bin";
+  ASSERT_EQ(run("macro list").status, 0);
+  EXPECT_FALSE(std::filesystem::exists(library)) << "a look at the library makes no file";
+  ASSERT_EQ(run("macro new Keep").status, 0);
+  struct stat before {};
+  ASSERT_EQ(::stat(library.c_str(), &before), 0);
+  for (const auto* command : {"macro list", "macro show Keep", "macro export-all " }) {
+    const std::string line = std::string(command) + (std::string(command).ends_with(" ") ? path("all") : "");
+    EXPECT_EQ(run(line).status, 0) << line;
+  }
+  struct stat after {};
+  ASSERT_EQ(::stat(library.c_str(), &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino) << "the library was replaced";
+
+  std::vector<std::uint8_t> junk(27200);
+  for (std::size_t i = 0; i < junk.size(); ++i) junk[i] = static_cast<std::uint8_t>(i * 7 + 3);
+  testing::writeBytes(path("junk-library.bin"), junk);
+  EXPECT_EQ(run("macro import-all " + path("junk-library.bin")).status, 5);
+  junk.resize(656);
+  testing::writeBytes(path("junk-region.bin"), junk);
+  EXPECT_EQ(run("mouse-macro import-region " + path("junk-region.bin")).status, 5);
+  EXPECT_FALSE(std::filesystem::exists(folder / "backups")) << "nothing was backed up, nothing written";
+
+  testing::writeBytes(path("region.bin"), std::vector<std::uint8_t>(656, 0));
+  const auto imported = run("mouse-macro import-region " + path("region.bin"));
+  ASSERT_EQ(imported.status, 0);
+  ASSERT_TRUE(std::filesystem::is_directory(folder / "backups"));
+  const auto backups = std::distance(std::filesystem::directory_iterator(folder / "backups"), {});
+  EXPECT_EQ(backups, 1);
+  EXPECT_NE(imported.out.find("backups"), std::string::npos) << imported.out;
 }
 
 }  // namespace

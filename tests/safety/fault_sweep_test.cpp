@@ -74,6 +74,22 @@ const std::vector<Operation>& operations() {
          std::ranges::copy(body, record.body.begin());
          return stored.AddToMouse(record).outcome.ok();
        }},
+      // Reaches past the macros into the controller-LED block and the patch
+      // code, so it keeps a backup like a whole-image write.
+      {"macro region import", true, {},
+       [](app::MouseSession& session, const fs::path& folder) {
+         const auto& mouse = session.connection().image().dataBuf;
+         std::vector<std::uint8_t> region(mouse.begin() + image::kMacroBlock.offset,
+                                          mouse.begin() + image::kMacroBlock.end());
+         std::fill_n(region.begin(), image::kMacroArea.size, 0);
+         std::ranges::copy(*macros::MacroNameStrToUnicode("region"), region.begin());
+         const std::vector<std::uint8_t> body{0xA1, 0x21, 0x00};
+         std::ranges::copy(body, region.begin() + macros::kMacroNameSize);
+         const auto file = folder / "region.bin";
+         if (writeFileAtomically(file, region)) return false;
+         macros::MouseMacros stored(session.connection());
+         return stored.ImportMacroRegion(file, session.backups()).outcome.ok();
+       }},
   };
   return all;
 }
