@@ -126,14 +126,15 @@ LibraryChange ImportOneMacro(PcMacroStore& store, const std::filesystem::path& f
                                  file.string() + " holds no macro name; nothing was imported."),
             std::nullopt};
   }
-  if (auto problem = macroProblem(imported.name, imported.body)) {
-    return {MacroResult::failure(OutcomeKind::BadFile,
-                                 file.string() + " is no macro file (" + *problem + "); nothing was imported."),
-            std::nullopt};
-  }
+  // The name's own rules first: they say more than "no macro file".
   if (auto problem = checkMacroName(imported.displayName())) {
     return {MacroResult::failure(OutcomeKind::BadFile, file.string() + " holds a macro name that cannot be used (" +
                                                            *problem + "); nothing was imported."),
+            std::nullopt};
+  }
+  if (auto problem = macroProblem(imported.name, imported.body)) {
+    return {MacroResult::failure(OutcomeKind::BadFile,
+                                 file.string() + " is no macro file (" + *problem + "); nothing was imported."),
             std::nullopt};
   }
   if (library.findByStoredName(imported.name)) {
