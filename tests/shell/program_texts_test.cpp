@@ -65,6 +65,9 @@ TEST(ProgramTexts, MessagesAreFoundByTheirEnglishWording) {
       {"profile 2 did not pass its check and was replaced by the template; the mouse's previous image is kept in "
        "/tmp/b.bin",
        2, "профиль 2 не прошёл проверку и заменён шаблоном; прежний образ мыши сохранён в /tmp/b.bin"},
+      {"/tmp/ff is a FIFO, not a regular file; nothing was written.", 2,
+       "/tmp/ff — именованный канал (FIFO), а не обычный файл; ничего не записано."},
+      {"The mouse is in use by PID 7 (qmtrctl)", 3, "鼠标正被 PID 7 (qmtrctl) 使用"},
       {"A message nobody has translated yet", 2, std::nullopt},
       {"Connected: ", 2, std::nullopt},
   };
