@@ -61,6 +61,8 @@ void show(CliContext& context, const MacroOptions& options) {
 }
 
 void create(CliContext& context, const MacroOptions& options) {
+  // A first run would make the library file before refusing the name.
+  if (auto refused = macros::nameNeverUsable(options.name); !refused.ok()) return report(context, refused);
   auto store = openLibrary(context, options);
   if (!store) return;
   const auto change = macros::NewPcMacro(*store, options.name);
@@ -68,6 +70,7 @@ void create(CliContext& context, const MacroOptions& options) {
 }
 
 void rename(CliContext& context, const MacroOptions& options) {
+  if (auto refused = macros::nameNeverUsable(options.other); !refused.ok()) return report(context, refused);
   auto store = openLibrary(context, options);
   if (!store) return;
   const auto record = findRecord(context, store->library(), options.name);

@@ -122,10 +122,13 @@ void EvdevSource::start(Deliver deliver) {
 void EvdevSource::stop() {
   if (!reader_.joinable()) return;
   const std::uint64_t one = 1;
-  (void)::write(stopSignal_, &one, sizeof one);
+  // An eventfd write fails only when its counter would overflow and the read
+  // only when it is zero; neither changes what stop does. Kept in variables
+  // because fortified builds warn on a discarded result even through a cast.
+  [[maybe_unused]] const auto signalled = ::write(stopSignal_, &one, sizeof one);
   reader_.join();
   std::uint64_t drained = 0;
-  (void)::read(stopSignal_, &drained, sizeof drained);
+  [[maybe_unused]] const auto cleared = ::read(stopSignal_, &drained, sizeof drained);
 }
 
 void EvdevSource::run(Deliver deliver) {

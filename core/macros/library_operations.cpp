@@ -17,8 +17,7 @@ bool validRecord(const PcMacroLibrary& library, std::size_t record) {
 MacroResult noSuchMacro() { return MacroResult::quiet("No macro of the library is selected."); }
 
 MacroResult nameRefusal(const PcMacroLibrary& library, std::string_view name) {
-  if (name.empty()) return MacroResult::quiet("An empty name changes nothing.");
-  if (auto problem = checkMacroName(name)) return MacroResult::refused("Cannot use that name: " + *problem + ".");
+  if (auto refused = nameNeverUsable(name); !refused.ok()) return refused;
   if (library.findByName(name)) return MacroResult::refusedWith(kMacroExistsKey, kMacroExistsText);
   return MacroResult::done();
 }
@@ -61,6 +60,12 @@ ExportResult writeExport(std::span<const std::uint8_t> bytes, const std::filesys
 }
 
 }  // namespace
+
+MacroResult nameNeverUsable(std::string_view name) {
+  if (name.empty()) return MacroResult::quiet("An empty name changes nothing.");
+  if (auto problem = checkMacroName(name)) return MacroResult::refused("Cannot use that name: " + *problem + ".");
+  return MacroResult::done();
+}
 
 std::filesystem::path withMacroExtension(std::filesystem::path path) {
   if (path.extension() != kMacroFileExtension) path += kMacroFileExtension;

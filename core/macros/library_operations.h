@@ -38,6 +38,10 @@ inline constexpr std::string_view kMacroFileExtension = ".bin";
 PcMacroSelection SelectPcMacro(const PcMacroLibrary& library, std::size_t record);
 
 // The name dialog confirmed for "New Macro": the first free record gets the name.
+// Why `name` can never be a macro's name, whatever the library holds; done
+// when it can. Lets a caller refuse it before opening (or making) a library.
+MacroResult nameNeverUsable(std::string_view name);
+
 LibraryChange NewPcMacro(PcMacroStore& store, std::string_view name);
 // The name dialog confirmed for "Rename". A name already in the list (the
 // macro's own included) is refused.

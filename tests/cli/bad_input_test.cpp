@@ -75,6 +75,7 @@ TEST_F(BadInput, RefusedBeforeAnyFrameOrFile) {
       {"button set 1 3 keys:", 2, "Not a key combination"},
       {"macro --library " + quoted(path("lib.bin")) + " new 'a\nb'", 3, "control characters"},
       {"macro --library " + quoted(path("lib.bin")) + " new 'tab\there'", 3, "control characters"},
+      {"macro --library " + quoted(path("lib.bin")) + " rename Macro1 'a\nb'", 3, "control characters"},
       // A mistyped pointer command leaves no store behind.
       {"pointer --no-apply --store " + quoted(path("pointer.ini")) + " speed 12", 2, "1-11"},
       {"pointer --no-apply --store " + quoted(path("pointer.ini")) + " speed 99999999999", 2, "1-11"},
@@ -88,7 +89,7 @@ TEST_F(BadInput, RefusedBeforeAnyFrameOrFile) {
     EXPECT_TRUE(traceLines(path("trace.txt")).empty()) << arguments << ": nothing may reach the mouse";
     EXPECT_EQ(fileText(path("mouse.bin")), mouseBefore) << arguments;
   }
-  for (const auto* file : {".bin", "folder/.bin", "pointer.ini"}) {
+  for (const auto* file : {".bin", "folder/.bin", "pointer.ini", "lib.bin"}) {
     EXPECT_FALSE(fs::exists(path(file))) << file;
   }
   EXPECT_FALSE(fs::exists(".bin")) << "an empty save name must not become ./.bin";
