@@ -25,6 +25,8 @@ public:
   virtual std::optional<StoreValues> readKey(std::string_view key) = 0;
   // Sets these values of a key, keeping its others; an error text when it cannot be written.
   virtual std::optional<std::string> writeValues(std::string_view key, const StoreValues& values) = 0;
+  // Why the store cannot be used at all; nothing when it can.
+  virtual std::optional<std::string> problem() const { return std::nullopt; }
 };
 
 // A value holding a decimal integer; anything else counts as missing.
@@ -55,7 +57,7 @@ public:
   const std::filesystem::path& path() const { return file_; }
   // Why the file cannot serve as the store; nothing when it can (a missing
   // file can: it is made at the first write).
-  std::optional<std::string> problem() const;
+  std::optional<std::string> problem() const override;
 
   std::optional<StoreValues> readKey(std::string_view key) override;
   std::optional<std::string> writeValues(std::string_view key, const StoreValues& values) override;

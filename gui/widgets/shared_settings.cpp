@@ -36,7 +36,9 @@ SharedSettings::SharedSettings(app::MouseSession& session, const shell::Language
   session_ = std::make_unique<settings::SettingsSession>(session.connection(), values_, session.general(),
                                                          pointer_.get());
   // A first run starts from the desktop's own settings; then the start-up read.
-  storeError_ = settings::seedEmptyPointerStore(*backend_.store, *backend_.applier);
+  // A file that is no store is named rather than shown as zeros.
+  storeError_ = backend_.store->problem();
+  if (!storeError_) storeError_ = settings::seedEmptyPointerStore(*backend_.store, *backend_.applier);
   pointer_->refresh();
 }
 

@@ -251,5 +251,31 @@ TEST_F(SettingsPages, APointerSliderReleaseIsStoredAndTheLineSaysWhatTookEffect)
   EXPECT_TRUE(trace.empty()) << "pointer settings are the desktop's, not the mouse's";
 }
 
+// A file in the store's place that is no store is named on the page, never
+// shown as zeros or written over.
+class SettingsPagesOverAForeignFile : public SettingsPages {
+protected:
+  static constexpr std::string_view kForeign = "[Control Panel\\Mouse]\nMouseSensitivity=5\nthis is not ours\n";
+  void SetUp() override {
+    const auto place = fs::temp_directory_path() / ("qmtr-settings-pages-" + std::to_string(::getpid()));
+    fs::create_directories(place);
+    std::ofstream(place / "pointer.ini") << kForeign;
+    SettingsPages::SetUp();
+  }
+};
+
+TEST_F(SettingsPagesOverAForeignFile, TheLineNamesTheFileAndItIsLeftAsItWas) {
+  window->pageButtonClicked(QStringLiteral("Adv"));
+  const QString line = qobject_cast<AdvancedPage*>(window->page(2))->pointerEffectText();
+  EXPECT_TRUE(line.contains(QStringLiteral("pointer.ini")) && line.contains(QStringLiteral("line 3")))
+      << line.toStdString();
+  auto* speed = control<SkinSlider>(2, QStringLiteral("slider_spd"));
+  clickAt(speed, speed->stopX(10));
+  std::ifstream file(folder / "pointer.ini");
+  std::stringstream stored;
+  stored << file.rdbuf();
+  EXPECT_EQ(stored.str(), kForeign);
+}
+
 }  // namespace
 }  // namespace qmtr::gui
