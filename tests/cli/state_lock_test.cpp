@@ -131,7 +131,8 @@ protected:
 };
 
 TEST_F(StateLock, ASecondRunIsTurnedAwayAtOnceAndTheFirstKeepsItsChange) {
-  auto first = run({"--sim", "latency-us=20000", "raw", "write-bytes", "166", "03"}, "slow");
+  // Slow enough (six frames, 2.4 s) that a second run started under a sanitizer still finds it busy.
+  auto first = run({"--sim", "latency-us=400000", "raw", "write-bytes", "166", "03"}, "slow");
   // Wait until it holds the mouse.
   const auto deadline = std::chrono::steady_clock::now() + 10s;
   while (!qmtr::flockHolder(folder_ / "mouse.bin.lock") && std::chrono::steady_clock::now() < deadline) {
