@@ -36,11 +36,21 @@ device::LinkResult sendSection(device::Connection& connection, Region section, s
   return result.andThen([&] { return connection.transport().WriteSectionBytes(section.offset, bytes); });
 }
 
+bool identityDiffers(const IdentitySettings& a, const IdentitySettings& b) {
+  return a.vendorId != b.vendorId || a.productId != b.productId || a.usbString != b.usbString;
+}
+
 }  // namespace
 
 SettingsWrite writeSettings(device::Connection& connection, image::ImageBackups& backups,
                             const MouseSettings& settings) {
   if (!connection.isOpen()) return {Outcome::failure(OutcomeKind::NoMouse, "No mouse is connected."), false, {}};
+  if (identityDiffers(settings.identity, decodeIdentity(connection.image().dataBuf))) {
+    auto outcome = image::replaceWholeImage(connection, backups, "The settings", [&settings](const ImageBytes& was) {
+      return encode(settings, was);
+    });
+    return {std::move(outcome), true, {"whole image"}};
+  }
   const auto snapshot = image::captureBackup(connection, backups);
   if (!snapshot.outcome.ok()) return {snapshot.outcome, false, {}};
   const auto& was = snapshot.image;
@@ -53,21 +63,16 @@ SettingsWrite writeSettings(device::Connection& connection, image::ImageBackups&
   const auto next = encode(settings, was);
   if (next == was) return {Outcome::done("The mouse already holds these settings; nothing was written."), false, {}};
 
-  const auto wasSettings = decode(was);
-  const bool identityChanged = settings.identity.vendorId != wasSettings.identity.vendorId ||
-                               settings.identity.productId != wasSettings.identity.productId ||
-                               settings.identity.usbString != wasSettings.identity.usbString;
-  if (identityChanged || !onlyInPartsSentAlone(next, was)) {
-    auto outcome = image::replaceWholeImage(connection, backups, "The settings",
-                                            [&next](const ImageBytes&) { return next; });
-    return {std::move(outcome), true, {"whole image"}};
-  }
-
   // The working copies take the new image, so each write sends them as a single change would.
   auto& image = connection.image();
   image.dataBuf = next;
   image.SplitImage(connection.repairContext());
   image.DataBufToUI();
+  if (!onlyInPartsSentAlone(next, was)) {
+    auto outcome = image::writeWholeImageAndReconnect(connection, "The settings", snapshot.backup);
+    if (outcome.ok()) outcome.message += " " + snapshot.outcome.message;
+    return {std::move(outcome), true, {"whole image"}};
+  }
   SettingsWrite write{Outcome::done(), true, {}};
   auto link = device::LinkResult::ok();
   const auto step = [&](bool changed, std::string part, const auto& send) {
