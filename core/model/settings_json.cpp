@@ -133,7 +133,9 @@ public:
       problem(path, "must be an object");
       return false;
     }
-    for (const auto& [key, value] : json.items()) {
+    for (const auto& item : json.items()) {
+      // A plain name, as clang before 16 cannot capture a structured binding.
+      const std::string& key = item.key();
       const auto known = [&key](std::initializer_list<std::string_view> list) {
         return std::ranges::find(list, key) != list.end();
       };
