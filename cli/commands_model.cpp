@@ -7,6 +7,7 @@
 #include "cli/command_registry.h"
 #include "core/common/atomic_file.h"
 #include "core/image/profile_file.h"
+#include "core/model/settings_import.h"
 #include "core/model/settings_json.h"
 
 namespace qmtr::cli {
@@ -159,11 +160,14 @@ void importSettings(CliContext& context, const std::string& file) {
   const auto image = model::encode(loaded.settings, base);
   if (image == base) {
     const std::string message = "The mouse already holds these settings; nothing was written.";
-    return context.print({{"result", message}, {"written", false}}, message);
+    return context.print({{"result", message}, {"written", false}, {"parts", model::SettingsJson::array()}}, message);
   }
-  auto outcome = image::MemoToDataBuf_OnClick(context.connection(), context.backups(), image);
-  if (outcome.ok()) context.print({{"result", outcome.message}, {"written", true}}, outcome.message);
-  context.finish(outcome);
+  auto write = model::writeSettings(context.connection(), context.backups(), loaded.settings);
+  if (write.outcome.ok()) {
+    context.print({{"result", write.outcome.message}, {"written", write.written}, {"parts", write.parts}},
+                  write.outcome.message);
+  }
+  context.finish(write.outcome);
 }
 
 }  // namespace

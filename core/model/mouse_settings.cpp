@@ -53,10 +53,12 @@ MouseSettings decode(const image::ImageBytes& image) {
   settings.identity = decodeIdentity(image);
   settings.modeAndProfile = image[image::offset::kModeAndProfile];
   settings.buttons = decodeButtons(image);
+  settings.comboKeySeconds = decodeComboKeySeconds(image);
   settings.dpi = decodeDpi(image);
   settings.sensor = decodeSensor(image);
   settings.lighting = decodeLighting(image, settings.identity.interfaceType);
   settings.fireKeys = decodeFireKeys(image, settings.identity.interfaceType);
+  settings.gunPresets = decodeGunPresets(image, settings.identity.interfaceType);
   settings.macros = decodeStoredMacros(image);
   return settings;
 }
@@ -68,9 +70,11 @@ image::ImageBytes encode(const MouseSettings& settings, image::ImageBytes base) 
   if (settings.identity != was.identity) encodeIdentity(settings.identity, image);
   image[image::offset::kModeAndProfile] = settings.modeAndProfile;
   if (settings.buttons != was.buttons) encodeButtons(settings.buttons, image);
+  if (settings.comboKeySeconds != was.comboKeySeconds) encodeComboKeySeconds(settings.comboKeySeconds, image);
   if (settings.dpi != was.dpi) encodeDpi(settings.dpi, image);
   if (settings.sensor != was.sensor) encodeSensor(settings.sensor, image);
   if (settings.lighting != was.lighting) encodeLighting(settings.lighting, type, was.lighting, image);
+  if (settings.gunPresets != was.gunPresets) encodeGunPresets(settings.gunPresets, type, image);
   if (settings.fireKeys != was.fireKeys) encodeFireKeys(settings.fireKeys, type, image);
   // Stored macros are only read here (checkEncodable refuses a change to them).
   for (const auto section :
@@ -117,6 +121,20 @@ std::vector<SettingProblem> checkSettings(const MouseSettings& settings) {
   checkRange(problems, "lighting.controller.chain", lighting.controller.chain, 0, 0x7F);
   checkRange(problems, "lighting.controller.breathStep", lighting.controller.breathStep, 0, 255);
   checkOptions(problems, "lighting.options", lighting.options, settings::OptionOwner::Lighting);
+  if (settings.comboKeySeconds != kShortComboKeySeconds && settings.comboKeySeconds != kLongComboKeySeconds) {
+    add(problems, "comboKeySeconds", std::to_string(settings.comboKeySeconds) + " is neither 2 nor 3");
+  }
+  for (std::size_t n = 0; n < settings.gunPresets.size(); ++n) {
+    const auto path = "gunPresets[" + std::to_string(n) + "]";
+    const auto& preset = settings.gunPresets[n];
+    const auto size = gunPresetProgramSize(n, settings.identity.interfaceType);
+    if (preset.program.size() != size) {
+      add(problems, path + ".program", "must hold " + std::to_string(size) + " bytes, not " +
+                                           std::to_string(preset.program.size()));
+    }
+    checkRange(problems, path + ".xOffset", preset.xOffset, -128, 127);
+    checkRange(problems, path + ".yOffset", preset.yOffset, -128, 127);
+  }
   for (std::size_t k = 0; k < settings.fireKeys.size(); ++k) {
     const auto path = "fireKeys[" + std::to_string(k) + "]";
     checkRange(problems, path + ".repeat", settings.fireKeys[k].repeat, 1, keys::fire_key::kMaximumRepeat);

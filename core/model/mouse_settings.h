@@ -16,7 +16,9 @@
 #include "core/model/button_settings.h"
 #include "core/model/dpi_settings.h"
 #include "core/model/fire_settings.h"
+#include "core/model/gun_presets.h"
 #include "core/model/identity_settings.h"
+#include "core/model/key_options.h"
 #include "core/model/lighting_settings.h"
 #include "core/model/macro_settings.h"
 
@@ -27,11 +29,16 @@ struct MouseSettings {
   // Low nibble: the profile in use (0 profile 1, 1 profile 2); high nibble the mode.
   std::uint8_t modeAndProfile = 0;
   ButtonSettings buttons;
+  int comboKeySeconds = kShortComboKeySeconds;
   DpiSettings dpi;
   SensorSettings sensor;
   LightingSettings lighting;
   FireKeys fireKeys{};
+  GunPresets gunPresets{};
   std::vector<StoredMacroSettings> macros;
+
+  // The key page's options, read from the button codes (see key_options.h).
+  KeyOptions keyOptions() const { return readKeyOptions(buttons); }
 
   friend bool operator==(const MouseSettings&, const MouseSettings&) = default;
 };

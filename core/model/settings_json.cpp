@@ -63,6 +63,37 @@ std::string idText(std::uint16_t id) {
   return text;
 }
 
+std::string programText(const std::vector<std::uint8_t>& program) {
+  std::string text;
+  for (const auto byte : program) text += (text.empty() ? "" : " ") + keys::hexByte(byte);
+  return text;
+}
+
+std::optional<std::vector<std::uint8_t>> programBytes(std::string_view text) {
+  std::vector<std::uint8_t> program;
+  std::size_t i = 0;
+  while (i < text.size()) {
+    if (text[i] == ' ') {
+      ++i;
+      continue;
+    }
+    const auto value = i + 2 <= text.size() ? hexNumber(text.substr(i, 2)) : std::nullopt;
+    if (!value || (i + 2 < text.size() && text[i + 2] != ' ')) return std::nullopt;
+    program.push_back(static_cast<std::uint8_t>(*value));
+    i += 2;
+  }
+  return program;
+}
+
+Json keyOptionsJson(const KeyOptions& options) {
+  Json aimSteps = Json::array();
+  for (const auto& step : options.aimSteps) aimSteps.push_back(step ? Json(*step) : Json());
+  return {{"ledModeSwitch", options.ledModeSwitch},
+          {"gameModeSwitch", gameModeSwitchName(options.gameModeSwitch)},
+          {"gunKeysSwitch", options.gunKeysSwitch},
+          {"aimSteps", aimSteps}};
+}
+
 Json functionJson(const ButtonFunction& function) {
   Json json{{"kind", functionKindName(function.kind)}};
   if (!function.detail.empty()) json["detail"] = function.detail;
@@ -102,7 +133,9 @@ public:
       problem(path, "must be an object");
       return false;
     }
-    for (const auto& [key, value] : json.items()) {
+    for (const auto& item : json.items()) {
+      // A plain name, as clang before 16 cannot capture a structured binding.
+      const std::string& key = item.key();
       const auto known = [&key](std::initializer_list<std::string_view> list) {
         return std::ranges::find(list, key) != list.end();
       };
@@ -403,6 +436,40 @@ void readMacros(Reader& reader, const Json& json, std::vector<StoredMacroSetting
   }
 }
 
+// The options are a reading of the codes; one that says otherwise was edited by mistake.
+void readKeyOptions(Reader& reader, const Json& json, const KeyOptions& fromCodes) {
+  const std::string path = "keyOptions";
+  if (!reader.object(json, path, {}, {"ledModeSwitch", "gameModeSwitch", "gunKeysSwitch", "aimSteps"})) return;
+  const auto expected = keyOptionsJson(fromCodes);
+  for (const auto& [key, value] : json.items()) {
+    if (!expected.contains(key) || value == expected[key]) continue;
+    reader.problem(Reader::join(path, key), "is " + value.dump() + " but the button codes give " +
+                                                expected[key].dump() + "; change the codes, or leave it out");
+  }
+}
+
+void readGunPresets(Reader& reader, const Json& json, const LightingSettings& lighting, GunPresets& out) {
+  if (!reader.array(json, "gunPresets", out.size())) return;
+  for (std::size_t n = 0; n < out.size(); ++n) {
+    const auto at = Reader::index("gunPresets", n);
+    if (!reader.object(json[n], at, {"program", "xOffset", "yOffset"}, {"colour"})) continue;
+    if (const auto* text = reader.string(json[n], "program", at)) {
+      if (auto program = programBytes(*text)) {
+        out[n].program = std::move(*program);
+      } else {
+        reader.problem(Reader::join(at, "program"), "must be bytes as pairs of hexadecimal digits, \"A1 FE 00\"");
+      }
+    }
+    reader.integer(json[n], "xOffset", at, out[n].xOffset);
+    reader.integer(json[n], "yOffset", at, out[n].yOffset);
+    // The colour is lighting colour n + 1, shown here for reading; it is changed there.
+    if (json[n].contains("colour") && json[n]["colour"] != colourText(lighting.colours[n])) {
+      reader.problem(Reader::join(at, "colour"), "differs from lighting.colours[" + std::to_string(n) +
+                                                     "], which it is; change it there, or leave it out");
+    }
+  }
+}
+
 }  // namespace
 
 SettingsJson toJson(const MouseSettings& settings) {
@@ -422,6 +489,8 @@ SettingsJson toJson(const MouseSettings& settings) {
   }
   json["combinationSlots"] = Json::array();
   for (const auto& code : settings.buttons.combinationSlots) json["combinationSlots"].push_back(codeJson(code));
+  json["keyOptions"] = keyOptionsJson(settings.keyOptions());
+  json["comboKeySeconds"] = settings.comboKeySeconds;
   Json levels = Json::array();
   for (const auto& level : settings.dpi.levels) levels.push_back({{"index", level.index}, {"colour", colourText(level.colour)}});
   json["dpi"] = {{"count", settings.dpi.count}, {"current", settings.dpi.current}, {"levels", levels}};
@@ -448,6 +517,14 @@ SettingsJson toJson(const MouseSettings& settings) {
       {"options", optionsJson(lighting.options)}};
   json["fireKeys"] = Json::array();
   for (const auto& fire : settings.fireKeys) json["fireKeys"].push_back({{"repeat", fire.repeat}, {"interval", fire.interval}});
+  json["gunPresets"] = Json::array();
+  for (std::size_t n = 0; n < settings.gunPresets.size(); ++n) {
+    const auto& preset = settings.gunPresets[n];
+    json["gunPresets"].push_back({{"program", programText(preset.program)},
+                                  {"xOffset", preset.xOffset},
+                                  {"yOffset", preset.yOffset},
+                                  {"colour", colourText(lighting.colours[n])}});
+  }
   json["macros"] = Json::array();
   for (const auto& macro : settings.macros) {
     json["macros"].push_back({{"address", macro.address}, {"name", macro.name}, {"lines", macro.lines}});
@@ -460,8 +537,9 @@ SettingsFromJson fromJson(const SettingsJson& json) {
   SettingsFromJson result;
   auto& settings = result.settings;
   if (!reader.object(json, "",
-                     {"format", "identity", "modeAndProfile", "profiles", "combinationSlots", "dpi", "sensor",
-                      "lighting", "fireKeys", "macros"})) {
+                     {"format", "identity", "modeAndProfile", "profiles", "combinationSlots", "comboKeySeconds", "dpi",
+                      "sensor", "lighting", "fireKeys", "gunPresets", "macros"},
+                     {"keyOptions"})) {
     result.problems = std::move(reader.problems);
     return result;
   }
@@ -471,10 +549,13 @@ SettingsFromJson fromJson(const SettingsJson& json) {
   if (json.contains("identity")) readIdentity(reader, json["identity"], settings.identity);
   reader.integer(json, "modeAndProfile", "", settings.modeAndProfile);
   readButtons(reader, json, settings.buttons);
+  reader.integer(json, "comboKeySeconds", "", settings.comboKeySeconds);
   if (json.contains("dpi")) readDpi(reader, json["dpi"], settings.dpi);
   if (json.contains("sensor")) readSensor(reader, json["sensor"], settings.sensor);
   if (json.contains("lighting")) readLighting(reader, json["lighting"], settings.lighting);
   if (json.contains("fireKeys")) readFireKeys(reader, json["fireKeys"], settings.fireKeys);
+  if (json.contains("gunPresets")) readGunPresets(reader, json["gunPresets"], settings.lighting, settings.gunPresets);
+  if (json.contains("keyOptions")) readKeyOptions(reader, json["keyOptions"], settings.keyOptions());
   if (json.contains("macros")) readMacros(reader, json["macros"], settings.macros);
   result.problems = std::move(reader.problems);
   // Ranges are the model's own rules; the reader only saw the shapes.

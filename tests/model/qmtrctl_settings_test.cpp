@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <nlohmann/json.hpp>
 
 #include "tests/support/qmtrctl_runner.h"
@@ -65,6 +66,43 @@ TEST_F(QmtrctlSettings, AnUnchangedExportImportsWithoutWritingAndAnEditedOneGoes
   ASSERT_EQ(run("import " + path("b.json")).status, 0) << stderrText();
   EXPECT_EQ(run("diff mouse " + path("b.json")).status, 0) << "the mouse now holds the edited settings";
   EXPECT_FALSE(fs::is_empty(folder_ / "qmtr-mouse" / "backups")) << "a backup was kept before writing";
+}
+
+TEST_F(QmtrctlSettings, AnImportSendsOnlyThePartsThatChanged) {
+  ASSERT_EQ(run("export " + path("a.json")).status, 0) << stderrText();
+  ASSERT_EQ(run("save " + path("profile.bin")).status, 0) << stderrText();
+  ASSERT_EQ(run("--trace " + path("whole.txt") + " load " + path("profile.bin")).status, 0) << stderrText();
+  const auto wholeImageFrames = sentFrames("whole.txt").size();
+  struct Case {
+    std::string what;
+    std::function<void(Json&)> edit;
+    Json parts;
+  };
+  const std::vector<Case> cases = {
+      {"a button", [](Json& j) { j["profiles"][1]["buttons"][5] = {{"code", "09020000"}}; }, {"buttons"}},
+      {"the current DPI level", [](Json& j) { j["dpi"]["current"] = j["dpi"]["current"] == 2 ? 3 : 2; }, {"user section"}},
+      {"the combo-key time", [](Json& j) { j["comboKeySeconds"] = j["comboKeySeconds"] == 2 ? 3 : 2; }, {"vendor section"}},
+      {"a gun preset's program and offset",
+       [](Json& j) {
+         j["gunPresets"][2]["program"] = "A1 FE 00 06 FD 00 04 00 09 FE 00 14 FC 21 FE 00 06 00 00 00 00 00 00 00";
+         j["gunPresets"][2]["xOffset"] = -3;
+       },
+       {"user section", "gun presets"}},
+      {"the product string", [](Json& j) { j["identity"]["usbString"] = "Renamed"; }, {"whole image"}},
+  };
+  for (const auto& [what, edit, parts] : cases) {
+    auto edited = readJson("a.json");
+    edit(edited);
+    writeJson("edited.json", edited);
+    const auto imported = run("--json --trace " + path("import.txt") + " import " + path("edited.json"));
+    ASSERT_EQ(imported.status, 0) << what << "\n" << stderrText();
+    EXPECT_EQ(Json::parse(imported.out)["parts"], parts) << what;
+    EXPECT_EQ(run("diff mouse " + path("edited.json")).status, 0) << what << ": the mouse holds the file";
+    if (parts != Json{"whole image"}) {
+      EXPECT_LT(sentFrames("import.txt").size(), wholeImageFrames) << what << ": no whole-image write";
+    }
+    ASSERT_EQ(run("load " + path("profile.bin")).status, 0) << stderrText();
+  }
 }
 
 TEST_F(QmtrctlSettings, BadFilesAreRefusedWithEveryProblemAndNothingIsWritten) {

@@ -48,6 +48,13 @@ MouseSettings editedSettings(const image::ImageBytes& base) {
   settings.lighting.controller = {3, false, 9, 5};
   settings.lighting.options["led-power"] = 1;
   if (model::identityBlockRegion(settings.identity.interfaceType) != nullptr) settings.fireKeys[2] = {16, 65535};
+  settings.comboKeySeconds = settings.comboKeySeconds == 2 ? 3 : 2;
+  for (const std::size_t n : {0, 1, 6}) {
+    auto& preset = settings.gunPresets[n];
+    for (auto& byte : preset.program) byte = static_cast<std::uint8_t>(byte ^ 0x5A);
+    preset.xOffset = -128;
+    preset.yOffset = 127;
+  }
   return settings;
 }
 
@@ -131,6 +138,71 @@ TEST(SettingsModel, ButtonCodesReadAsFunctions) {
   for (const auto& [code, words] : cases) EXPECT_EQ(model::describeCode(code).words(), words) << code.text();
 }
 
+TEST(SettingsModel, KeyOptionsAreReadFromTheCodes) {
+  using fire::GameModeSwitch;
+  using keys::makeCode;
+  const auto gameMode = fire::gameModeSwitchCode(0);
+  const auto ledMode = makeCode(keys::type::kLedMode, 0, 0, 0);
+  const auto backward = [](std::uint8_t bit) { return makeCode(1, keys::mouse_button::kBackward, 0, bit); };
+  const auto gun = [](std::uint8_t bit) { return makeCode(keys::type::kFireMacro, 0x12, 1, bit); };
+  struct Case {
+    std::string what;
+    std::vector<std::pair<int, keys::KeyFunctionCode>> profile1, profile2;  // button index, code
+    std::vector<std::pair<int, keys::KeyFunctionCode>> slots;                // slot number, code
+    model::KeyOptions expected;
+  };
+  const std::vector<Case> cases = {
+      {"nothing set", {}, {}, {}, {}},
+      {"holding middle switches", {{2, makeCode(1, keys::mouse_button::kMiddle, 0, 0x08)}}, {}, {{4, gameMode}},
+       {false, GameModeSwitch::HoldMiddle, false, {}}},
+      {"the bit without the slot does not", {{2, makeCode(1, keys::mouse_button::kMiddle, 0, 0x08)}}, {}, {},
+       {}},
+      {"right + forward, gun keys too", {{4, makeCode(1, keys::mouse_button::kForward, 0, 0x02)}, {7, gun(0x02)}},
+       {}, {{2, gameMode}}, {false, GameModeSwitch::RightForward, true, {}}},
+      {"a profile 2 gun key without the bit leaves it off", {{7, gun(0x02)}}, {{7, gun(0)}}, {{4, gameMode}},
+       {}},
+      {"holding DPI down, in profile 2", {}, {{5, makeCode(9, keys::dpi_key::kDown, 0, 0x08)}}, {{4, gameMode}},
+       {false, GameModeSwitch::HoldDpiDown, false, {}}},
+      {"right + backward switches the LED mode", {{3, backward(0x02)}}, {}, {{2, ledMode}},
+       {true, GameModeSwitch::None, false, {}}},
+      {"AIM steps, the last key deciding", {{8, makeCode(5, 2, 0, 0)}, {9, makeCode(5, 6, 0, 0)}},
+       {{1, makeCode(5, 14, 0, 0)}}, {}, {false, GameModeSwitch::None, false, {7, 15}}},
+  };
+  for (const auto& each : cases) {
+    model::ButtonSettings buttons;
+    for (auto& profile : buttons.profiles) profile.fill(keys::kKeyOffCode);
+    buttons.combinationSlots.fill(keys::kKeyOffCode);
+    for (const auto& [button, code] : each.profile1) buttons.profiles[0][static_cast<std::size_t>(button)] = code;
+    for (const auto& [button, code] : each.profile2) buttons.profiles[1][static_cast<std::size_t>(button)] = code;
+    for (const auto& [slot, code] : each.slots) buttons.combinationSlots[static_cast<std::size_t>(slot - 1)] = code;
+    const auto read = model::readKeyOptions(buttons);
+    EXPECT_EQ(read.ledModeSwitch, each.expected.ledModeSwitch) << each.what;
+    EXPECT_EQ(model::gameModeSwitchName(read.gameModeSwitch), model::gameModeSwitchName(each.expected.gameModeSwitch))
+        << each.what;
+    EXPECT_EQ(read.gunKeysSwitch, each.expected.gunKeysSwitch) << each.what;
+    EXPECT_EQ(read.aimSteps, each.expected.aimSteps) << each.what;
+  }
+}
+
+TEST(SettingsModel, GunPresetsReadFromTheirEntriesAndTheUserSection) {
+  const auto base = *image::DefaultImage(1);
+  const auto settings = model::decode(base);
+  // Gun 1 as shipped: left down, 6 ms; repeat { move (0, 7), 20 ms }; left up, 6 ms.
+  const std::vector<std::uint8_t> gun1 = {0xA1, 0xFE, 0x00, 0x06, 0xFD, 0x00, 0x04, 0x00, 0x07, 0xFE, 0x00, 0x14,
+                                          0xFC, 0x21, 0xFE, 0x00, 0x06};
+  ASSERT_EQ(settings.gunPresets[0].program.size(), image::kFireKeyEntrySize);
+  EXPECT_TRUE(std::equal(gun1.begin(), gun1.end(), settings.gunPresets[0].program.begin()));
+  // Signed offsets, the X one of preset n at 171 + n - 1 and its Y at 181 + n - 1.
+  auto edited = base;
+  edited[173] = 0xFB;
+  edited[183] = 0x05;
+  EXPECT_EQ(model::decode(edited).gunPresets[2].xOffset, -5);
+  EXPECT_EQ(model::decode(edited).gunPresets[2].yOffset, 5);
+  // On an RV914 mouse the identity block covers the back half of preset 2, so that half is no preset.
+  EXPECT_EQ(model::gunPresetProgramSize(1, image::InterfaceType::RV914), 12U);
+  EXPECT_EQ(model::gunPresetProgramSize(1, image::InterfaceType::I2C), image::kFireKeyEntrySize);
+}
+
 TEST(SettingsJson, ProblemsAreNamedByTheirPathsAndAllCollected) {
   const auto valid = model::toJson(model::decode(*image::DefaultImage(1)));
   struct Case {
@@ -157,6 +229,17 @@ TEST(SettingsJson, ProblemsAreNamedByTheirPathsAndAllCollected) {
       {"string too long", [](auto& j) { j["identity"]["usbString"] = std::string(17, 'x'); }, "identity.usbString"},
       {"character no byte stands for", [](auto& j) { j["identity"]["usbString"] = "\xE2\x82\xAC"; }, "identity.usbString"},
       {"another format", [](auto& j) { j["format"] = "qmtr-mouse-settings/2"; }, "format"},
+      {"no such combo-key time", [](auto& j) { j["comboKeySeconds"] = 4; }, "comboKeySeconds"},
+      {"option the codes do not give",
+       [](auto& j) { j["keyOptions"]["gameModeSwitch"] = "right-forward"; }, "keyOptions.gameModeSwitch"},
+      {"unknown option", [](auto& j) { j["keyOptions"]["turbo"] = true; }, "keyOptions.turbo"},
+      {"preset colour not the lighting colour",
+       [](auto& j) { j["gunPresets"][4]["colour"] = "#010203"; }, "gunPresets[4].colour"},
+      {"preset program not bytes", [](auto& j) { j["gunPresets"][0]["program"] = "A1 F"; }, "gunPresets[0].program"},
+      {"preset program too long",
+       [](auto& j) { j["gunPresets"][3]["program"] = j["gunPresets"][3]["program"].template get<std::string>() + " 00"; },
+       "gunPresets[3].program"},
+      {"offset out of range", [](auto& j) { j["gunPresets"][6]["yOffset"] = 128; }, "gunPresets[6].yOffset"},
   };
   auto everything = valid;
   for (const auto& [what, edit, path] : cases) {
@@ -187,7 +270,8 @@ TEST(SettingsModel, ChangesTheImageCannotTakeAreRefusedBeforeWriting) {
   settings.macros.push_back({512, "new", {"10 10"}});
   std::set<std::string> paths;
   for (const auto& problem : model::checkEncodable(settings, base)) paths.insert(problem.path);
-  EXPECT_EQ(paths, (std::set<std::string>{"identity.interfaceType", "macros", "lighting.type"}));
+  // On an RV914 mouse preset 2 is half as long (the identity block holds the rest), so its program no longer fits.
+  EXPECT_EQ(paths, (std::set<std::string>{"identity.interfaceType", "macros", "lighting.type", "gunPresets[1].program"}));
 }
 
 }  // namespace
