@@ -1,5 +1,7 @@
 #include "gui/widgets/pointer_controls.h"
 
+#include "gui/language_translator.h"
+
 #include <QFontMetrics>
 #include <QStringList>
 #include <cmath>
@@ -30,13 +32,13 @@ QColor mutedColour(const shell::LayoutSection& layout) { return qcolour(layout.c
 
 QString pointerEffectText(const std::vector<settings::AppliedSetting>& applied, const std::string& desktop,
                           const std::function<QString(std::string_view)>& name) {
-  if (applied.empty()) return QObject::tr("Pointer settings on this desktop: %1.").arg(qs(desktop));
+  if (applied.empty()) return QObject::tr("Pointer settings on this desktop: %1.").arg(programText(desktop));
   QStringList took;
   QStringList kept;
   QString reason;
   for (const auto& setting : applied) {
     (setting.applied ? took : kept) << name(setting.setting);
-    if (!setting.applied && reason.isEmpty()) reason = qs(setting.note);
+    if (!setting.applied && reason.isEmpty()) reason = programText(setting.note);
   }
   if (kept.isEmpty()) return QObject::tr("Took effect on this desktop: %1.").arg(took.join(QStringLiteral(", ")));
   if (took.isEmpty()) {

@@ -68,6 +68,11 @@ TEST(ProgramTexts, MessagesAreFoundByTheirEnglishWording) {
       {"/tmp/ff is a FIFO, not a regular file; nothing was written.", 2,
        "/tmp/ff — именованный канал (FIFO), а не обычный файл; ничего не записано."},
       {"The mouse is in use by PID 7 (qmtrctl)", 3, "鼠标正被 PID 7 (qmtrctl) 使用"},
+      // The pointer line carries the desktop's own description inside it.
+      {"Pointer settings on this desktop: they are kept by this program only, because no desktop session is "
+       "running.",
+       2, "Настройки указателя на этом рабочем столе: они хранятся только в этой программе, потому что сеанс рабочего "
+          "стола не запущен."},
       {"A message nobody has translated yet", 2, std::nullopt},
       {"Connected: ", 2, std::nullopt},
   };
