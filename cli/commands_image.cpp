@@ -90,8 +90,8 @@ void defaults(CliContext& context, const std::string& which) {
     return context.finish(Outcome::failure(OutcomeKind::Usage, "defaults takes 1, 2, 3 or templates"));
   }
   if (auto outcome = context.connect(true); !outcome.ok()) return context.finish(outcome);
-  report(context, templates ? image::TLDefaultParameter(context.connection(), context.backups())
-                            : image::DefaultParameterConfirm(context.connection(), context.backups(),
+  report(context, templates ? image::restoreTemplateImage(context.connection(), context.backups())
+                            : image::restoreDefaultImage(context.connection(), context.backups(),
                                                              which[0] - '0'));
 }
 

@@ -161,7 +161,7 @@ void importSettings(CliContext& context, const std::string& file) {
     const std::string message = "The mouse already holds these settings; nothing was written.";
     return context.print({{"result", message}, {"written", false}}, message);
   }
-  auto outcome = image::MemoToDataBuf_OnClick(context.connection(), context.backups(), image);
+  auto outcome = image::writeProfileImage(context.connection(), context.backups(), image);
   if (outcome.ok()) context.print({{"result", outcome.message}, {"written", true}}, outcome.message);
   context.finish(outcome);
 }

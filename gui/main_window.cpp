@@ -570,7 +570,7 @@ void MainWindow::loadProfileFrom(const QString& path) {
 void MainWindow::restoreDefaults(int n) {
   if (!session_.connection().isOpen()) return showMessageKey("Str022");
   showPage(1, QStringLiteral("Main"));
-  report(image::DefaultParameterConfirm(session_.connection(), session_.backups(), n));
+  report(image::restoreDefaultImage(session_.connection(), session_.backups(), n));
 }
 
 void MainWindow::startHover(SkinButton* button) {

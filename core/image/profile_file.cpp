@@ -83,10 +83,10 @@ Outcome LoadProfile(device::Connection& connection, ImageBackups& backups,
   if (check == LoadCheck::Plausible) {
     if (auto checked = checkLoadable(file.image, connection.imageExpectations(), path); !checked.ok()) return checked;
   }
-  return MemoToDataBuf_OnClick(connection, backups, file.image);
+  return writeProfileImage(connection, backups, file.image);
 }
 
-Outcome MemoToDataBuf_OnClick(device::Connection& connection, ImageBackups& backups,
+Outcome writeProfileImage(device::Connection& connection, ImageBackups& backups,
                               const ImageBytes& image) {
   return replaceWholeImage(connection, backups, "The profile",
                            [&image](const ImageBytes&) { return image; });

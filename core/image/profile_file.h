@@ -41,12 +41,12 @@ enum class LoadCheck {
 // A loaded file's problems as an outcome: ok when there are none.
 Outcome checkLoadable(const ImageBytes& image, const ImageExpectations& expected, const std::filesystem::path& path);
 
-// Load: checks the file, keeps a backup of the mouse, then `MemoToDataBuf_OnClick`.
+// Load: checks the file, keeps a backup of the mouse, then `writeProfileImage`.
 Outcome LoadProfile(device::Connection& connection, ImageBackups& backups,
                     const std::filesystem::path& path, LoadCheck check = LoadCheck::Plausible);
 
 // Writes `image` (already checked) to the mouse whole and lets the mouse reconnect.
-Outcome MemoToDataBuf_OnClick(device::Connection& connection, ImageBackups& backups,
+Outcome writeProfileImage(device::Connection& connection, ImageBackups& backups,
                               const ImageBytes& image);
 
 }  // namespace qmtr::image

@@ -50,12 +50,12 @@ std::optional<std::filesystem::path> newestGoodBackup(const ImageBackups& backup
 Outcome recoverFromBackup(device::Connection& connection, ImageBackups& backups, const ImageBytes& image,
                           const std::filesystem::path& from);
 
-// `DefaultParameterConfirm` n (1..3): default image n, keeping the mouse's
+// Default image n (1..3), keeping the mouse's
 // own patch header and code unless our default images carry them.
-Outcome DefaultParameterConfirm(device::Connection& connection, ImageBackups& backups, int n);
+Outcome restoreDefaultImage(device::Connection& connection, ImageBackups& backups, int n);
 
-// `TLDefaultParameter`: the working copies rebuilt from the repair templates,
+// The working copies rebuilt from the repair templates,
 // the macro area emptied and the gun presets table cleared.
-Outcome TLDefaultParameter(device::Connection& connection, ImageBackups& backups);
+Outcome restoreTemplateImage(device::Connection& connection, ImageBackups& backups);
 
 }  // namespace qmtr::image

@@ -91,7 +91,7 @@ MacroResult MouseMacros::AddToMouse(const MacroRecord& record) {
   RefreshMacro7261(directory_, block());
   ReadAndRefreshMacro7261();
 
-  // `Btn_SaveMacroClick`. Its re-pointing of buttons (`RefreshMacroAddr`)
+  // Its re-pointing of buttons (`RefreshMacroAddr`)
   // changes nothing after an addition: the new macro goes behind the others,
   // so no stored macro moves.
   const LongOperation busy(connection_);

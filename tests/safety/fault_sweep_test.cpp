@@ -53,7 +53,7 @@ const std::vector<Operation>& operations() {
        }},
       {"defaults 2", true, {},
        [](app::MouseSession& session, const fs::path&) {
-         return image::DefaultParameterConfirm(session.connection(), session.backups(), 2).ok();
+         return image::restoreDefaultImage(session.connection(), session.backups(), 2).ok();
        }},
       {"button set", false, {image::offset::kModeAndProfile}, [](app::MouseSession& session, const fs::path&) { return assignKey(session, 3, "02010400"); }},
       {"dpi set", false, {image::offset::kCurrentDpiLevel},
@@ -63,7 +63,7 @@ const std::vector<Operation>& operations() {
          if (const auto layout = shell::LayoutSection::loadGeneral()) general = shell::readGeneralSettings(*layout);
          settings::SettingsSession settings(session.connection(), values, general);
          settings.decodeImage();
-         return static_cast<bool>(settings.dpi().cb_CPIChange(1, 5));
+         return static_cast<bool>(settings.dpi().setDpiValue(1, 5));
        }},
       {"macro add", false, {image::offset::kModeAndProfile},
        [](app::MouseSession& session, const fs::path&) {
