@@ -8,6 +8,7 @@
 #include "core/common/atomic_file.h"
 #include "core/image/profile_file.h"
 #include "core/model/settings_json.h"
+#include "core/wholeimage/profile_transfer.h"
 
 namespace qmtr::cli {
 
@@ -161,7 +162,7 @@ void importSettings(CliContext& context, const std::string& file) {
     const std::string message = "The mouse already holds these settings; nothing was written.";
     return context.print({{"result", message}, {"written", false}}, message);
   }
-  auto outcome = image::writeProfileImage(context.connection(), context.backups(), image);
+  auto outcome = wholeimage::writeProfileImage(context.connection(), context.backups(), image);
   if (outcome.ok()) context.print({{"result", outcome.message}, {"written", true}}, outcome.message);
   context.finish(outcome);
 }

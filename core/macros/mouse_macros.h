@@ -29,7 +29,7 @@ device::LinkResult WriteMacroBlock(device::Transport& transport,
 
 struct StoredMacroDeletion {
   MacroResult result;
-  std::optional<std::size_t> selected;  // the `LB_MacroName` item to select
+  std::optional<std::size_t> selected;  // the stored macro to select
 };
 
 class MouseMacros {

@@ -80,7 +80,7 @@ protected:
       image::storeChecksum(std::span(image).subspan(region.offset, region.size));
     }
     session.simulatedMouse()->setImage(image);
-    ASSERT_TRUE(session.connection().Btn_Read().link);
+    ASSERT_TRUE(session.connection().readImage().link);
     trace.clear();
   }
 

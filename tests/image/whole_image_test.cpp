@@ -5,13 +5,15 @@
 #include "core/image/checksum.h"
 #include "core/image/default_images.h"
 #include "core/image/profile_file.h"
-#include "core/image/restore.h"
+#include "core/wholeimage/profile_transfer.h"
+#include "core/wholeimage/restore.h"
 #include "tests/support/sim_fixture.h"
 
 namespace qmtr::image {
 namespace {
 
 namespace fs = std::filesystem;
+using namespace wholeimage;
 
 class TempFolder {
 public:

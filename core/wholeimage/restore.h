@@ -1,7 +1,8 @@
 #pragma once
 // Replacing the whole image in the mouse: built-in defaults, the engineer's
 // template default, and the shared steps every whole-image write takes
-// (backup first, write, reconnect).
+// (backup first, write, reconnect). This sits above both the image and the
+// device layer, which know nothing of each other.
 
 #include <filesystem>
 #include <functional>
@@ -12,7 +13,11 @@
 #include "core/device/connection.h"
 #include "core/image/image_backups.h"
 
-namespace qmtr::image {
+namespace qmtr::wholeimage {
+
+using image::ImageBackups;
+using image::ImageBytes;
+using image::ImageExpectations;
 
 struct MouseSnapshot {
   Outcome outcome;
@@ -58,4 +63,4 @@ Outcome restoreDefaultImage(device::Connection& connection, ImageBackups& backup
 // the macro area emptied and the gun presets table cleared.
 Outcome restoreTemplateImage(device::Connection& connection, ImageBackups& backups);
 
-}  // namespace qmtr::image
+}  // namespace qmtr::wholeimage

@@ -1,11 +1,13 @@
-#include "core/image/restore.h"
+#include "core/wholeimage/restore.h"
 
 #include <algorithm>
 
 #include "core/image/default_images.h"
 #include "core/image/profile_file.h"
 
-namespace qmtr::image {
+namespace qmtr::wholeimage {
+
+using namespace image;
 
 namespace {
 
@@ -161,4 +163,4 @@ Outcome restoreTemplateImage(device::Connection& connection, ImageBackups& backu
   return outcome;
 }
 
-}  // namespace qmtr::image
+}  // namespace qmtr::wholeimage
