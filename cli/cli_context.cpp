@@ -90,7 +90,7 @@ Outcome CliContext::connect(bool readImage) {
                                   spacedHex(identification_->identity) + ").");
   }
   if (!readImage) return Outcome::done();
-  lastRead_ = connection.Btn_Read();
+  lastRead_ = connection.readImage();
   if (!lastRead_->link) {
     return Outcome::failure(OutcomeKind::TransferFailed,
                             "Could not read the mouse's image (" + std::string(lastRead_->link.message()) + ").");

@@ -46,10 +46,10 @@ struct KeyView {
     shownProfile = connection.activeProfile();
     general = context.session().general();
 
-    keys::TLRefreshLEDModeFun(image, state, names, functions);
-    fire::TLRefreshFireFun(image, state, names, functions);
-    fire::RefreshFireFun(image, state, names, functions);
-    keys::RefreshAIMKey(image, state, shownProfile, names, functions);
+    keys::decodeLedModeSwitch(image, state, names, functions);
+    fire::decodeGameModeSwitch(image, state, names, functions);
+    fire::decodeFireFunctions(image, state, names, functions);
+    keys::decodeAimKey(image, state, shownProfile, names, functions);
     state.code.offset = static_cast<std::uint8_t>(image.user[170 - image::kUserSection.offset]);
     keys::RefreshProfileSwitchParameters(image, state.code);
 
@@ -260,18 +260,18 @@ void buttonSet(CliContext& context, const std::string& profileText, const std::s
   keys::AssignmentOutcome outcome;
   switch (choice->kind) {
     case Choice::Kind::MenuItem:
-      outcome = keys::KeyStatusOnClick(connection, page, *button, choice->tag, view.parameters, view.language);
+      outcome = keys::assignButton(connection, page, *button, choice->tag, view.parameters, view.language);
       break;
     case Choice::Kind::Macro:
-      outcome = keys::LB_NameClick(connection, page, *button, choice->macroIndex, view.naming.macros, view.language);
+      outcome = keys::assignStoredMacro(connection, page, *button, choice->macroIndex, view.naming.macros, view.language);
       break;
     case Choice::Kind::Keys:
     case Choice::Kind::Code:
-      if (!keys::KeyAssemblyAllowed(page, *button, view.language)) {
+      if (!keys::keyCombinationAllowed(page, *button, view.language)) {
         outcome.status = keys::AssignmentStatus::Ignored;
         break;
       }
-      outcome = keys::CompleteKeyCombination(connection, page, *button, choice->combination, view.language);
+      outcome = keys::assignKeyCombination(connection, page, *button, choice->combination, view.language);
       break;
   }
   const auto code = keys::buttonCode(context.image(), *profile, *button).text();
@@ -305,16 +305,16 @@ void comboSet(CliContext& context, const std::string& slotText, const std::strin
   keys::AssignmentOutcome outcome;
   switch (choice->kind) {
     case Choice::Kind::MenuItem:
-      outcome = keys::EngineerKeyStatusOnClick(connection, *slot, choice->tag, view.parameters, view.language);
+      outcome = keys::assignEngineerButton(connection, *slot, choice->tag, view.parameters, view.language);
       break;
     case Choice::Kind::Macro: {
       const auto& macro = view.naming.macros[choice->macroIndex];
-      outcome = keys::EngineerAssignCode(connection, *slot, keys::macroCode(macro.address), macro.name);
+      outcome = keys::assignEngineerCode(connection, *slot, keys::macroCode(macro.address), macro.name);
       break;
     }
     case Choice::Kind::Keys:
     case Choice::Kind::Code:
-      outcome = keys::CompleteEngineerKeyCombination(connection, *slot, choice->combination, view.language);
+      outcome = keys::assignEngineerKeyCombination(connection, *slot, choice->combination, view.language);
       break;
   }
   const auto code = keys::combinationSlotCode(context.image(), *slot).text();
@@ -340,7 +340,7 @@ void option(CliContext& context, const std::string& numberText, const std::strin
   const auto index = static_cast<std::size_t>(*number - 1);
   auto result = Outcome::done();
   if (view.state.comboTicks[index] != wanted) {
-    const auto outcome = keys::IB_ComboKeyClick(context.connection(), view.state, *number, view.shownProfile,
+    const auto outcome = keys::toggleComboOption(context.connection(), view.state, *number, view.shownProfile,
                                                 view.names, view.functions);
     result = optionResult(outcome, "Option " + numberText + " needs a button with its function in the profile shown (" +
                                        std::to_string(view.shownProfile) + ")" +
@@ -363,7 +363,7 @@ void aim(CliContext& context, const std::string& stepText) {
   if (!step) return context.finish(Outcome::failure(OutcomeKind::Usage, "aim STEP(1-15)"));
   if (auto outcome = context.connect(true); !outcome.ok()) return context.finish(outcome);
   KeyView view(context, 1);
-  const auto outcome = keys::SettingAIMKey(context.connection(), view.state, (*step - 1) * keys::kAimSliderStep,
+  const auto outcome = keys::setAimKeyStep(context.connection(), view.state, (*step - 1) * keys::kAimSliderStep,
                                            view.names, view.functions);
   if (!outcome.message.empty()) {
     return context.finish(Outcome::failure(OutcomeKind::Refused, std::string(view.language.text(outcome.message))));
@@ -387,7 +387,7 @@ void gameMode(CliContext& context, const std::string& itemText, const std::strin
     view.state.gunKeysSwitch = gun == "on";
     view.state.comboTicks[keys::kComboOptionCount - 1] = view.state.gunKeysSwitch;
   }
-  const auto outcome = fire::cb_ChangeFireFunChange(context.connection(), view.state, *item, view.names, view.functions);
+  const auto outcome = fire::setGameModeSwitch(context.connection(), view.state, *item, view.names, view.functions);
   const auto result = linkOutcome(outcome.link, "The game-mode switch");
   if (result.ok()) {
     context.print({{"item", *item}, {"gun", view.state.gunKeysSwitch}},

@@ -7,7 +7,8 @@
 #include "cli/cli_context.h"
 #include "cli/command_registry.h"
 #include "core/image/profile_file.h"
-#include "core/image/restore.h"
+#include "core/wholeimage/profile_transfer.h"
+#include "core/wholeimage/restore.h"
 
 namespace qmtr::cli {
 
@@ -25,7 +26,7 @@ void save(CliContext& context, const std::string& file) {
     return context.finish(Outcome::failure(OutcomeKind::Usage, "save FILE: FILE needs a file name, not \"" + file + "\""));
   }
   if (auto outcome = context.connect(true); !outcome.ok()) return context.finish(outcome);
-  report(context, image::SaveProfile(context.connection(), file));
+  report(context, wholeimage::SaveProfile(context.connection(), file));
 }
 
 void load(CliContext& context, const std::string& file, bool force) {
@@ -38,8 +39,8 @@ void load(CliContext& context, const std::string& file, bool force) {
     if (!loadable.ok()) return context.finish(loadable);
   }
   if (auto outcome = context.connect(true); !outcome.ok()) return context.finish(outcome);
-  report(context, image::LoadProfile(context.connection(), context.backups(), file,
-                                     force ? image::LoadCheck::Force : image::LoadCheck::Plausible));
+  report(context, wholeimage::LoadProfile(context.connection(), context.backups(), file,
+                                     force ? wholeimage::LoadCheck::Force : wholeimage::LoadCheck::Plausible));
 }
 
 bool userConfirms(const std::string& question) {
@@ -58,7 +59,7 @@ void recover(CliContext& context, const std::string& file, bool confirmed) {
   auto& connection = context.connection();
   std::filesystem::path chosen = file;
   if (chosen.empty()) {
-    const auto newest = image::newestGoodBackup(context.backups(), connection.imageExpectations());
+    const auto newest = wholeimage::newestGoodBackup(context.backups(), connection.imageExpectations());
     if (!newest) {
       return context.finish(Outcome::failure(
           OutcomeKind::BadFile, "No backup in " + context.backups().folder().string() +
@@ -81,7 +82,7 @@ void recover(CliContext& context, const std::string& file, bool confirmed) {
                                            "recover replaces everything the mouse holds: add --yes to go ahead "
                                            "(it would write " + chosen.string() + ")."));
   }
-  report(context, image::recoverFromBackup(connection, context.backups(), backup.image, chosen));
+  report(context, wholeimage::recoverFromBackup(connection, context.backups(), backup.image, chosen));
 }
 
 void defaults(CliContext& context, const std::string& which) {
@@ -90,8 +91,8 @@ void defaults(CliContext& context, const std::string& which) {
     return context.finish(Outcome::failure(OutcomeKind::Usage, "defaults takes 1, 2, 3 or templates"));
   }
   if (auto outcome = context.connect(true); !outcome.ok()) return context.finish(outcome);
-  report(context, templates ? image::TLDefaultParameter(context.connection(), context.backups())
-                            : image::DefaultParameterConfirm(context.connection(), context.backups(),
+  report(context, templates ? wholeimage::restoreTemplateImage(context.connection(), context.backups())
+                            : wholeimage::restoreDefaultImage(context.connection(), context.backups(),
                                                              which[0] - '0'));
 }
 

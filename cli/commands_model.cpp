@@ -9,6 +9,7 @@
 #include "core/image/profile_file.h"
 #include "core/model/settings_import.h"
 #include "core/model/settings_json.h"
+#include "core/wholeimage/profile_transfer.h"
 
 namespace qmtr::cli {
 

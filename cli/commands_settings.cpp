@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <map>
+#include <utility>
 
 #include "cli/cli_context.h"
 #include "cli/command_registry.h"
@@ -197,12 +198,12 @@ void dpiCommand(CliContext& context, const std::string& action, const Args& args
   };
   Outcome outcome = Outcome::done();
   if (action == "count") {
-    outcome = linkOutcome(dpi.cb_CPIStepsChange(*level - 1), "the DPI level count");
+    outcome = linkOutcome(dpi.setLevelCount(*level), "the DPI level count");
   } else if (action == "set") {
     const auto index = dpiIndex(run->values, args.second);
     if (!levelInUse(true)) return context.finish(notInUse());
     const int currentBefore = dpi.state().displayedCurrentLevel;
-    outcome = linkOutcome(dpi.cb_CPIChange(*level, *index), "the DPI value");
+    outcome = linkOutcome(dpi.setDpiValue(*level, *index), "the DPI value");
     // The value went in, but stepping the current level back did not.
     if (!outcome.ok() && dpi.state().displayedCurrentLevel != currentBefore) {
       outcome.message = "The DPI value was written, but the current level could not be set back: the mouse is now on "
@@ -210,11 +211,11 @@ void dpiCommand(CliContext& context, const std::string& action, const Args& args
     }
   } else if (action == "current") {
     if (!levelInUse(false)) return context.finish(notInUse());
-    outcome = linkOutcome(dpi.CurrentDPI_OnClick(*level), "the current DPI level");
+    outcome = linkOutcome(dpi.setCurrentLevel(*level), "the current DPI level");
   } else if (action == "colour") {
     const auto colour = parseColour(args.second);
     if (!levelInUse(false)) return context.finish(notInUse());
-    outcome = linkOutcome(dpi.lbl_DPIColClick(*level, *colour), "the DPI colour");
+    outcome = linkOutcome(dpi.setLevelColour(*level, *colour), "the DPI colour");
   }
   report(context, dpiJson(*run), outcome);
 }
@@ -237,8 +238,7 @@ void rateCommand(CliContext& context, const std::string& rate) {
   if (found == settings::kReportRates.end()) return context.finish(usage("rate takes 125, 250, 500 or 1000"));
   std::unique_ptr<SettingsRun> run;
   if (auto outcome = start(context, run); !outcome.ok()) return context.finish(outcome);
-  const auto change = run->session->reportRate().ReportRate_OnClick(
-      static_cast<int>(found - settings::kReportRates.begin()) + 1);
+  const auto change = run->session->reportRate().setReportRate(*found);
   report(context, rateJson(change, *run), rateOutcome(change));
 }
 
@@ -256,7 +256,7 @@ void sensorList(CliContext& context) {
       itemText += (i ? " | " : "") + std::to_string(i) + " " + std::string(field.items[i].text);
     }
     const auto& value = shown[std::string(field.name)];
-    json.push_back({{"name", field.name}, {"control", field.control}, {"caption", field.caption},
+    json.push_back({{"name", field.name}, {"caption", field.caption},
                     {"offset", field.offset}, {"value", value}, {"items", items}});
     text += std::string(field.name) + " = " + (value.is_null() ? "(none)" : value.get<std::string>()) + "    [" +
             itemText + "]\n";
@@ -278,7 +278,7 @@ void sensorSet(CliContext& context, const Args& args) {
   if (auto outcome = start(context, run); !outcome.ok()) return context.finish(outcome);
   Json json{{"option", field->name}, {"value", std::string(field->items[static_cast<std::size_t>(*item)].text)}};
   if (field == &settings::reportRateField()) {
-    const auto change = run->session->reportRate().cb_RepRateChange(*item);
+    const auto change = run->session->reportRate().setReportRate(settings::kReportRates.at(static_cast<std::size_t>(*item)));
     json["reconnected"] = change.reconnected;
     return report(context, json, rateOutcome(change));
   }
@@ -335,34 +335,33 @@ void ledCommand(CliContext& context, const std::string& action, const Args& args
                                                                        std::string(image::ledTypeName(lighting.state().ledType)) +
                                                                        " lighting (see: led list)"));
     }
-    outcome = linkOutcome(lighting.RGBMode_OnClick(*number), "the lighting mode");
+    outcome = linkOutcome(lighting.setMode(*number), "the lighting mode");
   } else if (action == "step") {
-    constexpr int kStopWidth = 33;  // the step slider's ruler
     if (lighting.view().stepControl == settings::StepControl::Slider) {
       if (!number || *number < 0 || *number >= settings::kControllerSteps) {
         return context.finish(usage("led step takes the slider stop 0-7"));
       }
-      outcome = linkOutcome(lighting.slider_MCULEDStepMouseUp(*number * kStopWidth), "the lighting step");
+      outcome = linkOutcome(lighting.setLightingStep(*number), "the lighting step");
     } else {
       if (!number || *number < 1 || *number > settings::kStepPictures) {
         return context.finish(usage("led step takes the step picture 1-10"));
       }
-      outcome = linkOutcome(lighting.FallTime_OnClick(*number), "the lighting step");
+      outcome = linkOutcome(lighting.setStepTimeLevel(*number), "the lighting step");
     }
   } else if (action == "colour") {
     const auto colour = parseColour(args.second);
     if (!lighting.view().coloursShown) {
       return context.finish(Outcome::failure(OutcomeKind::Refused, "Sync lighting has no colours to set"));
     }
-    outcome = linkOutcome(lighting.lbl_ColClick(*number, *colour), "the lighting colour");
+    outcome = linkOutcome(lighting.setColour(*number, *colour), "the lighting colour");
   } else if (action == "breath") {
     const auto field = breathFields().find(args.first)->second;
-    outcome = linkOutcome(lighting.edt_BreathChange(field, *parseClampedCount(args.second)), "the breathing value");
+    outcome = linkOutcome(lighting.setBreathing(field, *parseClampedCount(args.second)), "the breathing value");
   } else if (action == "brightness") {
     if (!lighting.view().brightnessShown) {
       return context.finish(Outcome::failure(OutcomeKind::Refused, "only MCULED lighting has a brightness choice"));
     }
-    outcome = linkOutcome(lighting.lbl_MCULEDControlClick(args.first == "full"), "the brightness");
+    outcome = linkOutcome(lighting.setControllerBrightness(args.first == "full"), "the brightness");
   }
   report(context, lightingJson(*run), outcome);
 }
@@ -378,11 +377,11 @@ Json pointerJson(const settings::PointerSettings& pointer) {
   const auto& state = pointer.state();
   return {{"speed", state.speedPosition},
           {"sensitivity", state.sensitivity},
-          {"precision", state.precisionTicked},
+          {"precision", state.precisionOn},
           {"doubleClick", state.doubleClickPosition},
           {"doubleClickTime", state.doubleClickTime},
           {"wheel", state.wheelSelection},
-          {"oneScreen", state.oneScreenTicked},
+          {"oneScreen", state.oneScreenScroll},
           {"wheelLines", state.wheelLines}};
 }
 
@@ -425,11 +424,10 @@ void pointerCommand(CliContext& context, const std::string& action, const std::s
                                                    : settings::PointerSlider::Wheel;
     change = pointer.setPosition(slider, *parseInt(argument));
   } else if (action == "precision" || action == "one-screen") {
-    const bool ticked = action == "precision" ? pointer.state().precisionTicked : pointer.state().oneScreenTicked;
-    // The tick box toggles; asking for the state it already has clicks nothing.
-    if (ticked != (argument == "on")) {
-      change = action == "precision" ? pointer.lbl_IsControlClick() : pointer.lbl_IsScreenClick();
-    }
+    const bool on = argument == "on";
+    // Asking for what is already set changes nothing and reports nothing applied.
+    auto set = action == "precision" ? pointer.setPrecision(on) : pointer.setOneScreenScroll(on);
+    if (set.changed) change = std::move(set);
   }
   Json json = pointerJson(pointer);
   json["store"] = store.path().string();

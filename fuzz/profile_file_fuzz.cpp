@@ -9,6 +9,7 @@
 #include "core/device/simulated_mouse.h"
 #include "core/image/default_images.h"
 #include "core/image/profile_file.h"
+#include "core/wholeimage/profile_transfer.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace qmtr;
@@ -39,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   device::Connection connection(transport, configuration, config);
   (void)connection.poll();
   image::ImageBackups backups(folder / "backups", 1);
-  const auto outcome = image::LoadProfile(connection, backups, path);
+  const auto outcome = wholeimage::LoadProfile(connection, backups, path);
   if (outcome.ok() && mouse->image() != file) __builtin_trap();
   if (!outcome.ok() && file.size() == image::kImageSize) __builtin_trap();
   return 0;

@@ -34,8 +34,8 @@ public:
   KeyMenuRow* row(const QString& control) const;
 
 signals:
-  void leafChosen(int tag);                 // KeyStatusOnClick
-  void macroChosen(int index);              // LB_NameClick
+  void leafChosen(int tag);                 // assignButton
+  void macroChosen(int index);              // assignStoredMacro
   void keyCombinationChosen();              // Key_AssemblyClick
   void gunPageChosen();                     // Key_FireMacroClick
 

@@ -9,7 +9,8 @@
 #include <QUrl>
 
 #include "core/image/profile_file.h"
-#include "core/image/restore.h"
+#include "core/wholeimage/profile_transfer.h"
+#include "core/wholeimage/restore.h"
 #include "gui/message_dialog.h"
 #include "gui/recovery_offer.h"
 #include "gui/pages/update_page.h"
@@ -512,7 +513,7 @@ void MainWindow::saveProfileAs(const QString& chosen) {
 }
 
 void MainWindow::saveProfileTo(const QString& path) {
-  report(image::SaveProfile(session_.connection(), path.toStdString()));
+  report(wholeimage::SaveProfile(session_.connection(), path.toStdString()));
   showPage(currentPage_, pageFamily_);
 }
 
@@ -548,7 +549,7 @@ void MainWindow::askRestoreDefaults(int n) {
 }
 
 void MainWindow::loadProfileFrom(const QString& path) {
-  auto check = image::LoadCheck::Plausible;
+  auto check = wholeimage::LoadCheck::Plausible;
   // A file the mouse would refuse itself with is written only when the user,
   // told why, insists; unreadable files are left to LoadProfile to report.
   const auto file = image::readProfileFile(path.toStdString());
@@ -561,16 +562,16 @@ void MainWindow::loadProfileFrom(const QString& path) {
                                   "mouse refusing itself until a backup is written back. Load it anyway?")
                                    .arg(QFileInfo(path).fileName(), reasons.join(QStringLiteral("; ")));
       if (!confirm(question)) return;
-      check = image::LoadCheck::Force;
+      check = wholeimage::LoadCheck::Force;
     }
   }
-  report(image::LoadProfile(session_.connection(), session_.backups(), path.toStdString(), check));
+  report(wholeimage::LoadProfile(session_.connection(), session_.backups(), path.toStdString(), check));
 }
 
 void MainWindow::restoreDefaults(int n) {
   if (!session_.connection().isOpen()) return showMessageKey("Str022");
   showPage(1, QStringLiteral("Main"));
-  report(image::DefaultParameterConfirm(session_.connection(), session_.backups(), n));
+  report(wholeimage::restoreDefaultImage(session_.connection(), session_.backups(), n));
 }
 
 void MainWindow::startHover(SkinButton* button) {

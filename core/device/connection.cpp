@@ -139,7 +139,7 @@ bool Connection::identityAccepted(const std::array<std::uint8_t, 2>& identity) c
 
 IdentifyResult Connection::ReadDevInfo() {
   auto result = Identify();
-  if (result.outcome == Identification::Accepted) result.read = Btn_Read();
+  if (result.outcome == Identification::Accepted) result.read = readImage();
   return result;
 }
 
@@ -215,7 +215,7 @@ IdentifyResult Connection::Identify() {
   return result;
 }
 
-ReadOutcome Connection::Btn_Read() {
+ReadOutcome Connection::readImage() {
   ReadOutcome outcome;
   suppressEdits_ = true;
   longOperation_.notify(true);

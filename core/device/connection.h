@@ -93,7 +93,8 @@ public:
   const OpenError& openError() const { return openError_; }
   // Command 13 and the identity block only; nothing else is read.
   IdentifyResult Identify();
-  ReadOutcome Btn_Read();
+  // The whole image into the working copies; edits are held back meanwhile.
+  ReadOutcome readImage();
   LinkResult ReconnectDevice();
   void EnterNoDeviceState();
   void RefreshErrorAP();  // the built-in default image with no mouse

@@ -70,9 +70,10 @@ constexpr std::string_view kInputDeniedFix =
     "For system-wide recording: sudo usermod -aG input $USER, then log in again (that group can read "
     "every key typed).";
 constexpr std::string_view kInputNone = "No keyboard or mouse shows under %1.";
-constexpr std::string_view kInputUnbuilt =
+// Used only by a build without libevdev.
+[[maybe_unused]] constexpr std::string_view kInputUnbuilt =
     "This build records macros inside its window only (it was built without libevdev).";
-constexpr std::string_view kInputUnbuiltFix = "Rebuild with libevdev-dev installed.";
+[[maybe_unused]] constexpr std::string_view kInputUnbuiltFix = "Rebuild with libevdev-dev installed.";
 constexpr std::string_view kPointerApplies = "Pointer settings go to %1.";
 constexpr std::string_view kPointerKept = "Pointer settings: %1.";
 constexpr std::string_view kPointerKeptFix =

@@ -85,7 +85,7 @@ GameModeOutcome writeVendorAndTables(device::Connection& connection) {
   return outcome;
 }
 
-GameModeOutcome cb_ChangeFireFunChange(device::Connection& connection, keys::KeyOptionState& state, int item,
+GameModeOutcome setGameModeSwitch(device::Connection& connection, keys::KeyOptionState& state, int item,
                                        const keys::ButtonNameTable& names, const keys::FunctionNames& functions) {
   if (item < 0 || item >= keys::kGameModeItemCount) item = 0;
   state.gameModeItem = item;
@@ -116,7 +116,7 @@ GameModeOutcome cb_ChangeFireFunChange(device::Connection& connection, keys::Key
   return writeVendorAndTables(connection);
 }
 
-GameModeOutcome cb_IsGunFireModeClick(device::Connection& connection, keys::KeyOptionState& state, bool ticked,
+GameModeOutcome setGunKeysSwitch(device::Connection& connection, keys::KeyOptionState& state, bool ticked,
                                       const keys::ButtonNameTable& names, const keys::FunctionNames& functions) {
   if (state.gunSwitchReentry) return {};
   state.gunKeysSwitch = ticked;
@@ -125,7 +125,7 @@ GameModeOutcome cb_IsGunFireModeClick(device::Connection& connection, keys::KeyO
   return writeVendorAndTables(connection);
 }
 
-void RefreshFireFun(const image::ConfigurationImage& image, keys::KeyOptionState& state,
+void decodeFireFunctions(const image::ConfigurationImage& image, keys::KeyOptionState& state,
                     const keys::ButtonNameTable& names, const keys::FunctionNames& functions) {
   for (auto& text : state.decodedCombination) text = "00";
   constexpr int kHoldItem = 4;   // "0x08"
@@ -152,7 +152,7 @@ void RefreshFireFun(const image::ConfigurationImage& image, keys::KeyOptionState
   }
 }
 
-void TLRefreshFireFun(image::ConfigurationImage& image, keys::KeyOptionState& state,
+void decodeGameModeSwitch(image::ConfigurationImage& image, keys::KeyOptionState& state,
                       const keys::ButtonNameTable& names, const keys::FunctionNames& functions) {
   state.gameModeItem = 0;
   const bool rightSlotSwitches = slotIsGameSwitch(image, kGameSwitchSlotRight, functions.language, functions);

@@ -31,14 +31,14 @@ struct GameModeOutcome {
   device::LinkResult link;
 };
 
-// cb_ChangeFireFunChange: the buttons' bits, the gun keys' byte and slots 2 and
-// 4 for item 0..6, then the Vendor section and both tables are written.
-GameModeOutcome cb_ChangeFireFunChange(device::Connection& connection, keys::KeyOptionState& state, int item,
+// The game-mode switch (choice 0..6): the buttons' bits, the gun keys' byte
+// and slots 2 and 4, then the Vendor section and both tables are written.
+GameModeOutcome setGameModeSwitch(device::Connection& connection, keys::KeyOptionState& state, int item,
                                        const keys::ButtonNameTable& names, const keys::FunctionNames& functions);
 
-// cb_IsGunFireModeClick: whether gun keys switch too. Does nothing while a
-// page option is changing the box (the re-entry flag).
-GameModeOutcome cb_IsGunFireModeClick(device::Connection& connection, keys::KeyOptionState& state, bool ticked,
+// Whether gun keys switch with game mode too. Does nothing while an option
+// change is setting it (the re-entry flag).
+GameModeOutcome setGunKeysSwitch(device::Connection& connection, keys::KeyOptionState& state, bool ticked,
                                       const keys::ButtonNameTable& names, const keys::FunctionNames& functions);
 
 // The gun combination byte of every fire-macro and gun button, in memory.
@@ -48,14 +48,14 @@ void setGunCombinationByte(image::ConfigurationImage& image, const keys::ButtonN
 // Writes the Vendor section (fresh checksum) and both tables, unless edits are suppressed.
 GameModeOutcome writeVendorAndTables(device::Connection& connection);
 
-// RefreshFireFun: the decoded combination texts and the engineer selectors from the codes.
-void RefreshFireFun(const image::ConfigurationImage& image, keys::KeyOptionState& state,
+// The combination texts and slot functions decoded from the codes.
+void decodeFireFunctions(const image::ConfigurationImage& image, keys::KeyOptionState& state,
                     const keys::ButtonNameTable& names, const keys::FunctionNames& functions);
 
-// TLRefreshFireFun: the chosen item, the gun box and the eight tick pictures
-// from the codes and the slots. A changed gun box puts its byte into the gun
-// codes in memory, as its click handler does while the image is loaded.
-void TLRefreshFireFun(image::ConfigurationImage& image, keys::KeyOptionState& state,
+// The game-mode choice, the gun-keys switch and the eight option states from
+// the codes and the slots. A changed gun-keys switch puts its byte into the
+// gun codes in memory, as setting it does while the image is loaded.
+void decodeGameModeSwitch(image::ConfigurationImage& image, keys::KeyOptionState& state,
                       const keys::ButtonNameTable& names, const keys::FunctionNames& functions);
 
 }  // namespace qmtr::fire

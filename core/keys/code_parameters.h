@@ -13,7 +13,7 @@
 namespace qmtr::keys {
 
 // The functions a combination bit can tie to a mode-switch combination, in
-// the order of their selectors `cb_MidCom` ... `cb_CPIDCom`, then `cb_GunCom`.
+// the order of the combination slots (middle ... DPI down), then the gun slot.
 enum class ComboFunction { Middle, Backward, Forward, DpiLoop, DpiUp, DpiDown, Gun };
 inline constexpr std::size_t kComboFunctionCount = 7;
 inline constexpr std::size_t kComboButtonFunctionCount = 6;  // all but the gun
@@ -43,13 +43,13 @@ std::uint8_t colourNibbleForItem(int item);
 
 // Control state the code builder reads, as the window holds it.
 struct CodeOptionControls {
-  std::array<int, kComboButtonFunctionCount> combinationItems{};  // cb_MidCom ... cb_CPIDCom
-  std::array<int, 3> profileColourItems{};                         // cb_Profile1Color ... 3
-  bool syncLed = false;                                            // cb_LEDMode item 1
-  bool returnToZero = false;                                       // cb_RTZ "Enable"
-  bool adjustXY = false;                                           // cb_AXY "Enable"
-  bool changeColour = false;                                       // cb_CC "Enable"
-  std::uint8_t offset = 0;                                         // edt_OffSet
+  std::array<int, kComboButtonFunctionCount> combinationItems{};  // middle ... DPI down
+  std::array<int, 3> profileColourItems{};                         // profile switches 1..3
+  bool syncLed = false;
+  bool returnToZero = false;
+  bool adjustXY = false;
+  bool changeColour = false;
+  std::uint8_t offset = 0;
 };
 
 struct CodeParameters {

@@ -75,11 +75,11 @@ bool setAimKeys(image::ConfigurationImage& image, const ButtonNameTable& names, 
 
 }  // namespace
 
-OptionOutcome IB_ComboKeyClick(device::Connection& connection, KeyOptionState& state, int option, int shown,
+OptionOutcome toggleComboOption(device::Connection& connection, KeyOptionState& state, int option, int shown,
                                const ButtonNameTable& names, const FunctionNames& functions) {
   if (option == kLedModeOption) {
     if (!profileHas(names, shown, functions.backward)) return {};
-    return cb_ChangeLEDModeFunChange(connection, state, state.ledModeSwitchItem == 1 ? 0 : 1, names, functions);
+    return setLedModeSwitch(connection, state, state.ledModeSwitchItem == 1 ? 0 : 1, names, functions);
   }
   if (option == kGunOption) {
     const auto& shownNames = names[static_cast<std::size_t>(std::clamp(shown, 1, 2) - 1)];
@@ -105,10 +105,10 @@ OptionOutcome IB_ComboKeyClick(device::Connection& connection, KeyOptionState& s
   if (!profileHas(names, shown, functions.of(function))) return {};
   const int item = option - 1;
   const int chosen = state.gameModeItem == item ? 0 : item;
-  return fromGameMode(fire::cb_ChangeFireFunChange(connection, state, chosen, names, functions));
+  return fromGameMode(fire::setGameModeSwitch(connection, state, chosen, names, functions));
 }
 
-OptionOutcome cb_ChangeLEDModeFunChange(device::Connection& connection, KeyOptionState& state, int item,
+OptionOutcome setLedModeSwitch(device::Connection& connection, KeyOptionState& state, int item,
                                         const ButtonNameTable& names, const FunctionNames& functions) {
   state.ledModeSwitchItem = item == 1 ? 1 : 0;
   state.comboTicks[0] = state.ledModeSwitchItem == 1;
@@ -133,7 +133,7 @@ OptionOutcome cb_ChangeLEDModeFunChange(device::Connection& connection, KeyOptio
   return fromGameMode(fire::writeVendorAndTables(connection));
 }
 
-void TLRefreshLEDModeFun(const image::ConfigurationImage& image, KeyOptionState& state,
+void decodeLedModeSwitch(const image::ConfigurationImage& image, KeyOptionState& state,
                          const ButtonNameTable& names, const FunctionNames& functions) {
   KeyNamingInputs inputs;
   inputs.language = functions.language;
@@ -152,7 +152,7 @@ void TLRefreshLEDModeFun(const image::ConfigurationImage& image, KeyOptionState&
   state.comboTicks[0] = state.ledModeSwitchItem == 1;
 }
 
-OptionOutcome TLRefreshComboEn(device::Connection& connection, const KeyOptionState& state,
+OptionOutcome writeCombinationBits(device::Connection& connection, const KeyOptionState& state,
                                const ButtonNameTable& names, const FunctionNames& functions) {
   const auto bits = CollectCodeParameters(state.code).combinationBits;
   struct Target {
@@ -188,7 +188,7 @@ AimDisplay aimDisplay(int step, const shell::LanguageTable& language) {
   return {(step - 1) * kAimSliderStep, step, std::string(language.text("Str" + std::to_string(299 + step)))};
 }
 
-OptionOutcome SettingAIMKey(device::Connection& connection, KeyOptionState& state, int sliderValue,
+OptionOutcome setAimKeyStep(device::Connection& connection, KeyOptionState& state, int sliderValue,
                             const ButtonNameTable& names, const FunctionNames& functions) {
   state.aimStep = std::clamp(sliderValue / kAimSliderStep + 1, 1, kAimStepCount);
   const bool found = setAimKeys(connection.image(), names, functions, state.aimStep - 1);
@@ -202,7 +202,7 @@ OptionOutcome SettingAIMKey(device::Connection& connection, KeyOptionState& stat
   return outcome;
 }
 
-OptionOutcome cb_AIMChange(device::Connection& connection, KeyOptionState& state, int item,
+OptionOutcome setAimIndex(device::Connection& connection, KeyOptionState& state, int item,
                            const ButtonNameTable& names, const FunctionNames& functions) {
   state.aimItem = std::clamp(item, 0, kAimStepCount - 1);
   if (setAimKeys(connection.image(), names, functions, state.aimItem)) {
@@ -218,7 +218,7 @@ OptionOutcome cb_AIMChange(device::Connection& connection, KeyOptionState& state
   return outcome;
 }
 
-AimDisplay RefreshAIMKey(const image::ConfigurationImage& image, KeyOptionState& state, int currentProfile,
+AimDisplay decodeAimKey(const image::ConfigurationImage& image, KeyOptionState& state, int currentProfile,
                          const ButtonNameTable& names, const FunctionNames& functions) {
   int step = 1;
   if (currentProfile == 1 || currentProfile == 2) {
@@ -232,7 +232,7 @@ AimDisplay RefreshAIMKey(const image::ConfigurationImage& image, KeyOptionState&
   return aimDisplay(step, *functions.language);
 }
 
-void TLRefreshAIMKey(const image::ConfigurationImage& image, KeyOptionState& state, int currentProfile,
+void decodeAimIndex(const image::ConfigurationImage& image, KeyOptionState& state, int currentProfile,
                      const ButtonNameTable& names, const FunctionNames& functions) {
   for (const int profile : {1, 2, currentProfile}) {
     if (profile != 1 && profile != 2) continue;
@@ -244,7 +244,7 @@ void TLRefreshAIMKey(const image::ConfigurationImage& image, KeyOptionState& sta
   state.aimItemFromImage = state.aimItem;
 }
 
-OptionOutcome cb_ProfileColorChange(device::Connection& connection, KeyOptionState& state, int profile, int item,
+OptionOutcome setProfileSwitchColour(device::Connection& connection, KeyOptionState& state, int profile, int item,
                                     const ButtonNameTable& names, const FunctionNames& functions) {
   if (profile < 1 || profile > 3) return {};
   state.code.profileColourItems[static_cast<std::size_t>(profile - 1)] = item;
@@ -252,14 +252,14 @@ OptionOutcome cb_ProfileColorChange(device::Connection& connection, KeyOptionSta
   return tablesWritten(connection);
 }
 
-OptionOutcome cb_RTZChange(device::Connection& connection, const KeyOptionState& state,
+OptionOutcome writeProfileSwitchFlags(device::Connection& connection, const KeyOptionState& state,
                            const ButtonNameTable& names, const FunctionNames& functions) {
   if (connection.suppressEdits()) return {};
   rewriteProfileSwitches(connection.image(), state, names, functions, -1);
   return tablesWritten(connection);
 }
 
-OptionOutcome cb_ProfileChange(device::Connection& connection, const ProfileChoice& choice) {
+OptionOutcome writeProfileChoice(device::Connection& connection, const ProfileChoice& choice) {
   if (connection.suppressEdits()) return {};
   const auto b = static_cast<std::uint8_t>(choice.buttonEffectItem);
   std::uint8_t effect = choice.buttonEffect ? b : 0;
@@ -289,7 +289,7 @@ int comboKeyTimeItem(const image::ConfigurationImage& image) {
   return (image.vendor[kComboKeyTimeByte] >> kComboKeyTimeBit) & 1;
 }
 
-OptionOutcome cb_ComboKeyTimeChange(device::Connection& connection, int item) {
+OptionOutcome setComboKeyTime(device::Connection& connection, int item) {
   if (connection.suppressEdits()) return {};
   auto& byte = connection.image().vendor[kComboKeyTimeByte];
   constexpr auto kBit = static_cast<std::uint8_t>(1u << kComboKeyTimeBit);
@@ -297,7 +297,7 @@ OptionOutcome cb_ComboKeyTimeChange(device::Connection& connection, int item) {
   return {true, true, writeByte(connection, kComboKeyTimeByte, byte), {}};
 }
 
-SosTypeVisibility cb_SOSTypeChange(int item) {
+SosTypeVisibility gunTypeVisibility(int item) {
   const bool enabled = item == 1;
   return {!enabled, enabled};
 }

@@ -62,7 +62,7 @@ KeyFunctionCode macroCode(std::uint16_t address) {
                   kMacroBaseMarker);
 }
 
-AssignmentOutcome KeyStatusOnClick(device::Connection& connection, KeyPageView& page, int button, int tag,
+AssignmentOutcome assignButton(device::Connection& connection, KeyPageView& page, int button, int tag,
                                    const CodeParameters& parameters, const shell::LanguageTable& language) {
   AssignmentOutcome outcome;
   const auto* entry = findMenuTag(tag);
@@ -87,7 +87,7 @@ AssignmentOutcome KeyStatusOnClick(device::Connection& connection, KeyPageView& 
   return outcome;
 }
 
-AssignmentOutcome LB_NameClick(device::Connection& connection, KeyPageView& page, int button, std::size_t macroIndex,
+AssignmentOutcome assignStoredMacro(device::Connection& connection, KeyPageView& page, int button, std::size_t macroIndex,
                                const std::vector<StoredMacroName>& macros, const shell::LanguageTable& language) {
   AssignmentOutcome outcome;
   outcome.caption = captionOf(page, button);
@@ -108,11 +108,11 @@ AssignmentOutcome LB_NameClick(device::Connection& connection, KeyPageView& page
   return outcome;
 }
 
-bool KeyAssemblyAllowed(const KeyPageView& page, int button, const shell::LanguageTable& language) {
+bool keyCombinationAllowed(const KeyPageView& page, int button, const shell::LanguageTable& language) {
   return page.profile != 1 || !holdsLastLeftKey(page, button, text(language, kLeftKeyNameKey));
 }
 
-AssignmentOutcome CompleteKeyCombination(device::Connection& connection, KeyPageView& page, int button,
+AssignmentOutcome assignKeyCombination(device::Connection& connection, KeyPageView& page, int button,
                                          const KeyCombinationResult& result, const shell::LanguageTable& language) {
   AssignmentOutcome outcome;
   const auto code = KeyFunctionCode::fromText(result.codeText);
@@ -148,7 +148,7 @@ int engineerButtonNumber(std::string_view controlName) {
   return number;
 }
 
-AssignmentOutcome EngineerKeyStatusOnClick(device::Connection& connection, int buttonNumber, int tag,
+AssignmentOutcome assignEngineerButton(device::Connection& connection, int buttonNumber, int tag,
                                            CodeParameters parameters, const shell::LanguageTable& language) {
   parameters.fromCombinationSlot = engineerButton(buttonNumber).target == EngineerTarget::CombinationSlot;
   const auto* entry = findMenuTag(tag);
@@ -157,12 +157,12 @@ AssignmentOutcome EngineerKeyStatusOnClick(device::Connection& connection, int b
   return assignToEngineerButton(connection, buttonNumber, *code, text(language, entry->captionKey));
 }
 
-AssignmentOutcome EngineerAssignCode(device::Connection& connection, int buttonNumber, const KeyFunctionCode& code,
+AssignmentOutcome assignEngineerCode(device::Connection& connection, int buttonNumber, const KeyFunctionCode& code,
                                      std::string caption) {
   return assignToEngineerButton(connection, buttonNumber, code, std::move(caption));
 }
 
-AssignmentOutcome CompleteEngineerKeyCombination(device::Connection& connection, int buttonNumber,
+AssignmentOutcome assignEngineerKeyCombination(device::Connection& connection, int buttonNumber,
                                                  const KeyCombinationResult& result,
                                                  const shell::LanguageTable& language) {
   const auto code = KeyFunctionCode::fromText(result.codeText);

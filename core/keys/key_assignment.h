@@ -48,21 +48,21 @@ struct AssignmentOutcome {
   bool refused() const { return status == AssignmentStatus::KeptLeftKey || status == AssignmentStatus::Ignored; }
 };
 
-// KeyStatusOnClick on the key page: button 1..12 gets the leaf item `tag`.
-AssignmentOutcome KeyStatusOnClick(device::Connection& connection, KeyPageView& page, int button, int tag,
+// Button 1..12 of the shown profile takes the function of menu tag `tag`.
+AssignmentOutcome assignButton(device::Connection& connection, KeyPageView& page, int button, int tag,
                                    const CodeParameters& parameters, const shell::LanguageTable& language);
 
-// LB_NameClick: button 1..12 plays stored macro `macroIndex` of `macros`.
-AssignmentOutcome LB_NameClick(device::Connection& connection, KeyPageView& page, int button,
+// Button 1..12 plays stored macro `macroIndex` of `macros`.
+AssignmentOutcome assignStoredMacro(device::Connection& connection, KeyPageView& page, int button,
                                std::size_t macroIndex, const std::vector<StoredMacroName>& macros,
                                const shell::LanguageTable& language);
 
-// Key_AssemblyClick: whether the key-combination dialog may open for the
-// button (false: the click is ignored, the button holds the last Left Key).
-bool KeyAssemblyAllowed(const KeyPageView& page, int button, const shell::LanguageTable& language);
+// Whether the button may take a key combination (false when it holds the
+// last Left Key, which must stay).
+bool keyCombinationAllowed(const KeyPageView& page, int button, const shell::LanguageTable& language);
 
-// The dialog's completion step on the key page.
-AssignmentOutcome CompleteKeyCombination(device::Connection& connection, KeyPageView& page, int button,
+// The button takes the key combination chosen for it.
+AssignmentOutcome assignKeyCombination(device::Connection& connection, KeyPageView& page, int button,
                                          const KeyCombinationResult& result, const shell::LanguageTable& language);
 
 // Engineer-page buttons: 1..9 the combination slots, 101..112 profile 1,
@@ -76,12 +76,12 @@ EngineerButton engineerButton(int number);
 // The number from the last three characters of a control's name, -1 when they are no number.
 int engineerButtonNumber(std::string_view controlName);
 
-AssignmentOutcome EngineerKeyStatusOnClick(device::Connection& connection, int buttonNumber, int tag,
+AssignmentOutcome assignEngineerButton(device::Connection& connection, int buttonNumber, int tag,
                                            CodeParameters parameters, const shell::LanguageTable& language);
 // A code chosen by its own means (a fire macro of the fire macro file).
-AssignmentOutcome EngineerAssignCode(device::Connection& connection, int buttonNumber, const KeyFunctionCode& code,
+AssignmentOutcome assignEngineerCode(device::Connection& connection, int buttonNumber, const KeyFunctionCode& code,
                                      std::string caption);
-AssignmentOutcome CompleteEngineerKeyCombination(device::Connection& connection, int buttonNumber,
+AssignmentOutcome assignEngineerKeyCombination(device::Connection& connection, int buttonNumber,
                                                  const KeyCombinationResult& result,
                                                  const shell::LanguageTable& language);
 

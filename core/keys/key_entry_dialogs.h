@@ -36,14 +36,14 @@ struct KeyCombinationResult {
 // `TForm2`: opened empty each time.
 class KeyCombinationDialog {
  public:
-  // Edt_AssemblyKeyDown. Modifier keys, the Windows keys and keys pressed
+  // A key pressed for the combination. Modifier keys, the Windows keys and keys pressed
   // while a modifier is held are swallowed: modifiers come from the boxes.
   void keyDown(std::uint16_t virtualKey, HeldModifiers held);
-  // CB_CtrlClick ... CB_WinClick, with the box's new state.
+  // A modifier taken into the combination or left out.
   void setModifier(Modifier modifier, bool ticked);
-  // IB_ConfirmClick: the result to hand over (the dialog then closes).
+  // The result to hand over (the dialog then closes).
   KeyCombinationResult confirm();
-  // IB_CancelClick: back to the empty state; the dialog stays open and the
+  // Back to the empty state; the dialog stays open and the
   // main window's result is emptied too.
   void clear();
 

@@ -41,12 +41,12 @@ struct KeyNamingInputs {
 };
 
 struct FireContinueUpdate {
-  int fireKey = 1;  // 1..3: `cb_Fire1Continue` ...
+  int fireKey = 1;  // 1..3
   bool ticked = false;
 };
 
 struct ProfileColourUpdate {
-  int profile = 1;  // 1..3: `cb_Profile1Color` ...
+  int profile = 1;  // 1..3
   int item = 0;     // 0..10
 };
 

@@ -88,7 +88,7 @@ class KeyMenuState {
  public:
   explicit KeyMenuState(std::vector<MenuPanelLayout> menu, bool hasMacros, bool hasFireMacros);
 
-  void open();   // ShowPnlMain_OnClick: only Pnl_Main
+  void open();   // only the main panel
   void close();  // HideAllMenu
   // The mouse entered `row` of `panel`.
   void hover(MenuPanel panel, std::size_t row);

@@ -12,27 +12,27 @@
 
 namespace qmtr::keys {
 
-inline constexpr int kComboOptionCount = 8;  // IB_ComboKey1 ... IB_ComboKey8
-inline constexpr int kGameModeItemCount = 7;  // cb_ChangeFireFun items 0..6
+inline constexpr int kComboOptionCount = 8;
+inline constexpr int kGameModeItemCount = 7;  // game-mode switch choices 0..6
 inline constexpr int kAimStepCount = 15;
 inline constexpr int kAimSliderStep = 100;   // slider value = (step - 1) x 100
 
 struct KeyOptionState {
-  CodeOptionControls code;  // cb_MidCom ... cb_CPIDCom, colours, flags, offset
-  int gunComboItem = 0;     // cb_GunCom
-  int ledModeSwitchItem = 0;  // cb_ChangeLEDModeFun: 0 none, 1 right + backward
-  int gameModeItem = 0;       // cb_ChangeFireFun: 0..6
-  bool gunKeysSwitch = false;  // cb_IsGunFireMode
+  CodeOptionControls code;  // combination slots, colours, flags, offset
+  int gunComboItem = 0;     // the gun slot's function
+  int ledModeSwitchItem = 0;  // 0 none, 1 right + backward
+  int gameModeItem = 0;       // 0..6
+  bool gunKeysSwitch = false;  // gun keys switch with game mode
   bool gunSwitchReentry = false;  // set while a page option changes the box
   std::array<bool, kComboOptionCount> comboTicks{};  // Img_ComboKey1..8: "CbS_E" when set
 
   int aimStep = 1;           // the AIM DPI step the key page holds, 1..15
-  int aimItem = 0;           // cb_AIM
-  int aimItemFromImage = 0;  // cb_AIM as last taken from the image
+  int aimItem = 0;           // AIM DPI value index
+  int aimItemFromImage = 0;  // the same, as last taken from the image
 
   // The gun combination byte decoded from the codes, for new gun codes.
   std::uint8_t gunCombinationByte = 0;
-  // RefreshFireFun's decoded texts, middle ... DPI -, then gun: "00", "08", "02".
+  // decodeFireFunctions's decoded texts, middle ... DPI -, then gun: "00", "08", "02".
   std::array<std::string, kComboFunctionCount> decodedCombination{"00", "00", "00", "00", "00", "00", "00"};
 
   std::uint8_t gunComboBit() const { return combinationBitForItem(gunComboItem); }

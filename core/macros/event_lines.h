@@ -39,7 +39,7 @@ std::string_view modifierName(std::uint8_t bit);
 // last ten characters (" CODE:" and four digits). Empty when too short.
 std::string lineName(std::string_view line);
 
-// The text `LB_macro` shows for a line: "125 ms", "LeftKey", "X: -5  Y: 10".
+// The text of an event line: "125 ms", "LeftKey", "X: -5  Y: 10".
 std::string MacroListItemText(std::string_view line);
 
 // The bytes one line adds when encoded, read as leniently as the editor

@@ -34,7 +34,7 @@ struct ExportResult {
 inline constexpr std::size_t kMacroFileSize = kLibraryRecordSize;  // one exported macro
 inline constexpr std::string_view kMacroFileExtension = ".bin";
 
-// `LB_PCMacroNameClick`: the record decoded; an empty macro shows no lines.
+// A library record decoded; an empty macro has no lines.
 PcMacroSelection SelectPcMacro(const PcMacroLibrary& library, std::size_t record);
 
 // The name dialog confirmed for "New Macro": the first free record gets the name.
@@ -46,18 +46,18 @@ LibraryChange NewPcMacro(PcMacroStore& store, std::string_view name);
 // The name dialog confirmed for "Rename". A name already in the list (the
 // macro's own included) is refused.
 MacroResult RenamePcMacro(PcMacroStore& store, std::size_t record, std::string_view name);
-// `Btn_DelPCMacroClick`: later records move down, the last is emptied.
+// Later records move down, the last is emptied.
 LibraryChange DeletePcMacro(PcMacroStore& store, std::size_t record);
 
 // Import One works only while the library holds fewer macros than this.
 inline constexpr std::size_t kImportOneLimit = 99;
 
-// `Btn_ImportOneClick`: a 272-byte macro file as the first free record.
+// A 272-byte macro file as the first free record.
 LibraryChange ImportOneMacro(PcMacroStore& store, const std::filesystem::path& file);
-// `Btn_ImportClick`: a 27200-byte file replaces the whole library; a file
+// A 27200-byte file replaces the whole library; a file
 // whose records are no macros is refused.
 MacroResult ImportAllMacros(PcMacroStore& store, const std::filesystem::path& file);
-// `Btn_ExportOneClick`, `Btn_ExportClick`: ".bin" is added when missing.
+// One macro or the whole library to a file; ".bin" is added when missing.
 ExportResult ExportOneMacro(const PcMacroLibrary& library, std::size_t record, const std::filesystem::path& chosen);
 ExportResult ExportAllMacros(const PcMacroLibrary& library, const std::filesystem::path& chosen);
 std::filesystem::path withMacroExtension(std::filesystem::path path);

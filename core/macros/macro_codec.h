@@ -33,7 +33,7 @@ DecodedMacro DecodeMacroBytes(std::span<const std::uint8_t> bytes);
 
 // One macro as the page shows it.
 struct MacroView {
-  EventLines lines;  // header first; `LB_macro` item i is line i + 1
+  EventLines lines;  // header first; event i is line i + 1
   // Nothing: the mode controls keep what they show (an empty macro, or a
   // repeat code above 128).
   std::optional<DelayMode> delayMode;

@@ -48,7 +48,7 @@ struct MacroDirectory {
 
   std::size_t count() const;
   bool full() const { return count() >= kStoredMacroCount; }
-  // `RefreshMacroName7261`: the names of `LB_MacroName` and `LB_Name`.
+  // The stored macros' names, in the mouse's order.
   std::vector<std::string> names() const;
   std::optional<std::size_t> findByStoredName(const MacroName& name) const;
   // The entry a macro code's address names (the last when several do).

@@ -5,7 +5,7 @@
 // checks that the macro still fits its record before it changes anything;
 // the page then commits the lines (`CommitMacroLines`).
 //
-// Events are counted as `LB_macro` counts them: event i is line i + 1.
+// Events are counted as the event lines count them: event i is line i + 1.
 
 #include <cstddef>
 #include <cstdint>
@@ -26,15 +26,15 @@ inline constexpr std::size_t kLongestMacroAfterInsert = 255;
 
 struct EditResult {
   MacroResult result;
-  std::optional<std::size_t> selected;  // the `LB_macro` item to select
+  std::optional<std::size_t> selected;  // the event line to select
 };
 
-// `Btn_DelClick`. A press goes with the first later release of the same
+// Removes an event. A press goes with the first later release of the same
 // name, a release with the nearest earlier press; without one nothing is
 // removed ("Macro Content Error").
 EditResult DeleteMacroEvent(EventLines& lines, std::size_t event);
 
-// `Btn_EditClick` confirmed. A key chosen for a press or release line
+// Changes an event. A key chosen for a press or release line
 // becomes a plain key event, even for a modifier key.
 EditResult EditDelayEvent(EventLines& lines, std::size_t event, std::uint16_t milliseconds,
                           const ReleaseMode& release);
@@ -43,7 +43,7 @@ EditResult EditKeyEvent(EventLines& lines, std::size_t event, std::string_view k
 EditResult EditMoveEvent(EventLines& lines, std::size_t event, std::int8_t x, std::int8_t y,
                          const ReleaseMode& release);
 
-// `Btn_OKClick` of the insert panel for the delay and move items.
+// A delay or move event inserted before or after an event.
 EditResult InsertDelayEvent(EventLines& lines, std::size_t event, InsertPlace place, std::uint16_t milliseconds,
                             const ReleaseMode& release);
 EditResult InsertMoveEvent(EventLines& lines, std::size_t event, InsertPlace place, std::int8_t x, std::int8_t y,
@@ -66,7 +66,7 @@ struct InsertPanelLayout {
   std::string_view captionKey;    // the option's text in `CB_Insert`
   std::string_view okCaptionKey;  // `Btn_OK`
   std::string_view background;    // skin picture behind the panel
-  bool delayLabel = false;        // `lbl_Delay`, `lbl_s_A`
+  bool delayLabel = false;        // the delay and its unit
   bool delayInput = false;        // `Edt_InsertDelay` shown
   bool delayInputEditable = false;
   bool delayModes = false;        // the three insert delay-mode options and `Btn_InsertStart`

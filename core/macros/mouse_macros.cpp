@@ -4,11 +4,11 @@
 
 #include "core/common/atomic_file.h"
 #include "core/image/interface_type.h"
-#include "core/image/restore.h"
 #include "core/keys/key_assignment.h"
 #include "core/keys/macro_reassignment.h"
 #include "core/macros/macro_button_links.h"
 #include "core/macros/macro_plausibility.h"
+#include "core/wholeimage/restore.h"
 
 namespace qmtr::macros {
 
@@ -91,7 +91,7 @@ MacroResult MouseMacros::AddToMouse(const MacroRecord& record) {
   RefreshMacro7261(directory_, block());
   ReadAndRefreshMacro7261();
 
-  // `Btn_SaveMacroClick`. Its re-pointing of buttons (`RefreshMacroAddr`)
+  // Its re-pointing of buttons (`RefreshMacroAddr`)
   // changes nothing after an addition: the new macro goes behind the others,
   // so no stored macro moves.
   const LongOperation busy(connection_);
@@ -145,7 +145,7 @@ MacroResult MouseMacros::ImportMacroRegion(const std::filesystem::path& file, im
   if (!typeKeepsMacros()) return MacroResult::quiet("This mouse's interface type keeps no macros.");
 
   const LongOperation busy(connection_);
-  const auto snapshot = image::captureBackup(connection_, backups);
+  const auto snapshot = wholeimage::captureBackup(connection_, backups);
   if (!snapshot.outcome.ok()) return MacroResult::failure(snapshot.outcome.kind, snapshot.outcome.message);
   auto& image = connection_.image();
   std::ranges::copy(read.bytes, image.macroBuffer.begin());
@@ -162,7 +162,7 @@ MacroResult MouseMacros::ImportMacroRegion(const std::filesystem::path& file, im
     // The first half may be in: the next poll shows what the mouse holds.
     connection_.rereadAtNextPoll();
     auto result = notTaken(link, what);
-    result.outcome.message += " " + image::restoreAdvice(snapshot.backup);
+    result.outcome.message += " " + wholeimage::restoreAdvice(snapshot.backup);
     return result;
   }
   return MacroResult::done(what + ". " + snapshot.outcome.message);

@@ -29,7 +29,7 @@ device::LinkResult WriteMacroBlock(device::Transport& transport,
 
 struct StoredMacroDeletion {
   MacroResult result;
-  std::optional<std::size_t> selected;  // the `LB_MacroName` item to select
+  std::optional<std::size_t> selected;  // the stored macro to select
 };
 
 class MouseMacros {
@@ -41,7 +41,7 @@ public:
   MouseMacros& operator=(const MouseMacros&) = delete;
 
   const MacroDirectory& directory() const { return directory_; }
-  // `LB_MacroName` and the key menu's `LB_Name`.
+  // The stored macros' names, in the mouse's order.
   std::vector<std::string> names() const { return directory_.names(); }
   // Told whenever the directory was rebuilt, so both lists refill.
   image::Notifier<>& namesChanged() { return namesChanged_; }
@@ -50,20 +50,20 @@ public:
   // block's macro area re-packed from it.
   void ReadAndRefreshMacro7261();
 
-  // `Btn_AddMacroClick` for a library record.
+  // A library record stored in the mouse.
   MacroResult AddToMouse(const MacroRecord& record);
-  // `Btn_DelMacroClick` for stored macro `index`.
+  // Stored macro `index` removed from the mouse.
   StoredMacroDeletion DeleteStoredMacro(std::size_t index);
-  // `Btn_ImportBaseMacroClick`: a 656-byte macro region file replaces the
+  // A 656-byte macro region file replaces the
   // block. The region reaches past the macros into the controller-LED block
   // and the patch code, so a file that holds no macro block is refused and
   // the mouse's whole image is kept in `backups` before anything is sent.
   MacroResult ImportMacroRegion(const std::filesystem::path& file, image::ImageBackups& backups);
 
-  // `LB_MacroNameClick`: stored macro `index` decoded; nothing when the
+  // Stored macro `index` decoded; nothing when the
   // mouse's type keeps no macros or there is no such macro.
   std::optional<MacroView> ShowStoredMacro(std::size_t index) const;
-  // The code `LB_NameClick` gives a button for stored macro `index`.
+  // The code `assignStoredMacro` gives a button for stored macro `index`.
   std::optional<std::array<std::uint8_t, 4>> codeForStoredMacro(std::size_t index) const;
   // The name the key menu shows for a button code: the stored macro its
   // address names (the last when several do), empty when none.

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "core/image/restore.h"
+#include "core/wholeimage/restore.h"
 #include "core/keys/profile_tables.h"
 
 namespace qmtr::model {
@@ -46,12 +46,12 @@ SettingsWrite writeSettings(device::Connection& connection, image::ImageBackups&
                             const MouseSettings& settings) {
   if (!connection.isOpen()) return {Outcome::failure(OutcomeKind::NoMouse, "No mouse is connected."), false, {}};
   if (identityDiffers(settings.identity, decodeIdentity(connection.image().dataBuf))) {
-    auto outcome = image::replaceWholeImage(connection, backups, "The settings", [&settings](const ImageBytes& was) {
+    auto outcome = wholeimage::replaceWholeImage(connection, backups, "The settings", [&settings](const ImageBytes& was) {
       return encode(settings, was);
     });
     return {std::move(outcome), true, {"whole image"}};
   }
-  const auto snapshot = image::captureBackup(connection, backups);
+  const auto snapshot = wholeimage::captureBackup(connection, backups);
   if (!snapshot.outcome.ok()) return {snapshot.outcome, false, {}};
   const auto& was = snapshot.image;
   // The mouse may have changed since the settings were checked against it.
@@ -69,7 +69,7 @@ SettingsWrite writeSettings(device::Connection& connection, image::ImageBackups&
   image.SplitImage(connection.repairContext());
   image.DataBufToUI();
   if (!onlyInPartsSentAlone(next, was)) {
-    auto outcome = image::writeWholeImageAndReconnect(connection, "The settings", snapshot.backup);
+    auto outcome = wholeimage::writeWholeImageAndReconnect(connection, "The settings", snapshot.backup);
     if (outcome.ok()) outcome.message += " " + snapshot.outcome.message;
     return {std::move(outcome), true, {"whole image"}};
   }
@@ -100,7 +100,7 @@ SettingsWrite writeSettings(device::Connection& connection, image::ImageBackups&
     connection.rereadAtNextPoll();
     write.outcome = Outcome::failure(OutcomeKind::TransferFailed,
                                      "Writing the settings stopped (" + std::string(link.message()) + "). " +
-                                         image::restoreAdvice(snapshot.backup));
+                                         wholeimage::restoreAdvice(snapshot.backup));
     return write;
   }
   std::string sent;

@@ -47,7 +47,7 @@ void DpiLevels::levelCountLogic(int k) {
   showDisplayedCurrentLevel(k + 1);
   state_.currentLevelItems = k + 1;
   state_.currentLevelIndex = k;
-  // `TLEnableCPI<n>Param` / `TLDisableCPI<n>Param`: operator controls and the label colour only.
+  // Whether level n is shown as in use; nothing is written here.
   for (int n = 2; n <= kDpiLevels; ++n) {
     auto& level = state_.level(n);
     level.operatorVisible = n <= k + 1;
@@ -102,19 +102,20 @@ void DpiLevels::showCurrentLevelFromImage() {
     return;
   }
   showDisplayedCurrentLevel(current + 1);
-  // The operator combo follows too: `ReapplyCurrentDpiLevel` writes its level
+  // The operator combo follows too: `reapplyCurrentLevel` writes its level
   // back, which would otherwise undo the level chosen on the mouse.
   if (current < state_.currentLevelItems) state_.currentLevelIndex = current;
 }
 
-LinkResult DpiLevels::cb_CPIStepsChange(int k) {
+LinkResult DpiLevels::setLevelCount(int count) {
+  const int k = count - 1;
   if (k < 0 || k > kMaximumLevelCountIndex) return LinkError::BadArgument;
   levelCountLogic(k);
   if (suppressed()) return {};
   return writeSectionByte(connection_, dpi_offset::kLevelCount, static_cast<std::uint8_t>(k));
 }
 
-LinkResult DpiLevels::DPILevel_OnClick(int n) {
+LinkResult DpiLevels::toggleLevel(int n) {
   if (!validLevel(n)) return LinkError::BadArgument;
   if (suppressed()) return {};
   auto& level = state_.level(n);
@@ -137,25 +138,17 @@ LinkResult DpiLevels::DPILevel_OnClick(int n) {
   // Whatever happened, the count is written again (twice, as the combo's own
   // handler also writes it).
   const auto step = static_cast<std::uint8_t>(state_.stepValue);
-  if (auto result = cb_CPIStepsChange(state_.stepValue); !result) return result;
+  if (auto result = setLevelCount(state_.stepValue + 1); !result) return result;
   state_.currentLevelIndex = state_.displayedCurrentLevel - 1;
   return writeSectionByte(connection_, dpi_offset::kLevelCount, step);
 }
 
-LinkResult DpiLevels::CurrentDPI_OnClick(int n) {
+LinkResult DpiLevels::setCurrentLevel(int n) {
   if (!validLevel(n) || !state_.level(n).enabled) return LinkError::BadArgument;
   if (suppressed()) return {};
   showDisplayedCurrentLevel(n);
   state_.currentLevelIndex = n - 1;
   return writeSectionByte(connection_, dpi_offset::kCurrentLevel, static_cast<std::uint8_t>(n - 1));
-}
-
-LinkResult DpiLevels::cb_CurrentCPIChange(int j) {
-  if (j < 0 || j >= state_.currentLevelItems) return LinkError::BadArgument;
-  if (suppressed()) return {};
-  showDisplayedCurrentLevel(j + 1);
-  state_.currentLevelIndex = j;
-  return writeSectionByte(connection_, dpi_offset::kCurrentLevel, static_cast<std::uint8_t>(j));
 }
 
 LinkResult DpiLevels::writeLevelValue(int n, int index) {
@@ -164,17 +157,17 @@ LinkResult DpiLevels::writeLevelValue(int n, int index) {
   return writeSectionByte(connection_, dpiValueByteOffset(n), dpiValueByte(n, index, partner));
 }
 
-LinkResult DpiLevels::cb_CPIChange(int n, int i) {
+LinkResult DpiLevels::setDpiValue(int n, int i) {
   if (!validLevel(n) || i < 0 || i >= values_.count()) return LinkError::BadArgument;
   if (suppressed()) return {};
   auto& level = state_.level(n);
   level.sliderValue = i * kSliderUnit;
   level.valueText = std::string(values_.text(i));
   if (auto result = writeLevelValue(n, i); !result) return result;
-  return ReapplyCurrentDpiLevel();
+  return reapplyCurrentLevel();
 }
 
-void DpiLevels::slider_DPIChange(int n, int sliderValue) {
+void DpiLevels::previewDpiValue(int n, int sliderValue) {
   if (!validLevel(n)) return;
   auto& level = state_.level(n);
   level.sliderValue = std::clamp(sliderValue, 0, values_.sliderMaximum());
@@ -185,15 +178,14 @@ void DpiLevels::slider_DPIChange(int n, int sliderValue) {
   }
 }
 
-LinkResult DpiLevels::slider_DPIMouseUp(int n, int clickX, int width) {
+LinkResult DpiLevels::settleDpiValue(int n, int index) {
   if (!validLevel(n)) return LinkError::BadArgument;
   auto& level = state_.level(n);
-  int index = 0;
   if (level.dragging) {
     index = values_.indexOfSliderValue(level.sliderValue);
     level.dragging = false;
-  } else {
-    index = values_.GetValueBySliderClick(clickX, width) / kSliderUnit;
+  } else if (index < 0 || index >= values_.count()) {
+    return LinkError::BadArgument;
   }
   // The thumb settles on the step whose text is shown, and that step is the
   // one written: a thumb left past the middle of a step never writes the
@@ -202,10 +194,10 @@ LinkResult DpiLevels::slider_DPIMouseUp(int n, int clickX, int width) {
   level.valueText = std::string(values_.text(index));
   if (index == level.knownIndex) return {};
   if (auto result = writeLevelValue(n, index); !result) return result;
-  return ReapplyCurrentDpiLevel();
+  return reapplyCurrentLevel();
 }
 
-LinkResult DpiLevels::edt_CPIColourChange(int n, ColourComponent component, long long value) {
+LinkResult DpiLevels::setLevelColourComponent(int n, ColourComponent component, long long value) {
   if (!validLevel(n)) return LinkError::BadArgument;
   const auto byte = static_cast<std::uint8_t>(clampToMaximum(value, kColourMaximum));
   const auto offset = dpiColourOffset(n) + componentIndex(component);
@@ -222,7 +214,7 @@ LinkResult DpiLevels::edt_CPIColourChange(int n, ColourComponent component, long
   return result;
 }
 
-LinkResult DpiLevels::lbl_DPIColClick(int n, shell::Rgb colour) {
+LinkResult DpiLevels::setLevelColour(int n, shell::Rgb colour) {
   if (!validLevel(n) || !state_.level(n).enabled) return LinkError::BadArgument;
   if (suppressed()) return {};
   // The dialog fills the three edits; only an edit whose text changes runs its handler.
@@ -230,13 +222,13 @@ LinkResult DpiLevels::lbl_DPIColClick(int n, shell::Rgb colour) {
   const auto offset = dpiColourOffset(n);
   for (std::size_t i = 0; i < parts.size(); ++i) {
     if (sectionByte(connection_.image(), offset + i) == parts[i]) continue;
-    if (auto result = edt_CPIColourChange(n, static_cast<ColourComponent>(i), parts[i]); !result) return result;
+    if (auto result = setLevelColourComponent(n, static_cast<ColourComponent>(i), parts[i]); !result) return result;
   }
   state_.level(n).colour = colour;
   return writeSectionBytes(connection_, offset, parts);
 }
 
-LinkResult DpiLevels::ReapplyCurrentDpiLevel() {
+LinkResult DpiLevels::reapplyCurrentLevel() {
   const int j = state_.currentLevelIndex;
   // With no current level chosen there is nothing to re-apply, and j - 1
   // would not be a level at all.

@@ -33,14 +33,14 @@ struct DpiState {
   int levelCounter = 1;           // levels in use, 1..8
   int stepValue = 0;              // level counter minus one: what byte 43 gets
   int displayedCurrentLevel = 0;  // 1..8, the level whose selection image is "CbS_E"; 0 none
-  int levelCountIndex = 0;        // `cb_CPISteps`
-  int currentLevelItems = 1;      // `cb_CurrentCPI` lists "CPI1" ... "CPI<n>"
-  int currentLevelIndex = 0;      // `cb_CurrentCPI`; -1 none
+  int levelCountIndex = 0;        // level count minus one
+  int currentLevelItems = 1;      // how many levels the current level may be chosen from
+  int currentLevelIndex = 0;      // current level minus one; -1 none
   std::optional<bool> coloursShown;  // swatches and colour labels; unset: left as they were
 
   const DpiLevelState& level(int n) const { return levels.at(static_cast<std::size_t>(n - 1)); }
   DpiLevelState& level(int n) { return levels.at(static_cast<std::size_t>(n - 1)); }
-  // `cb_CPI<n>`: the level's index, or -1 when it names no value.
+  // Level n's value index, or -1 when it names no value.
   int valueComboIndex(int n) const;
   bool selectionImageLit(int n) const { return displayedCurrentLevel == n; }
 };
@@ -56,33 +56,30 @@ public:
   void load(image::LedType ledType);
   // The value texts again, after a language change.
   void refreshTexts();
-  // `RefreshCurrentDPIStatus` after the mouse's own DPI button: shows the level the copy now holds.
+  // After the mouse's own DPI button: shows the level the copy now holds.
   void showCurrentLevelFromImage();
 
-  // `cb_CPIStepsChange` with index k (0..7): k+1 levels on the operator tab; writes byte 43.
-  device::LinkResult cb_CPIStepsChange(int k);
-  // `DPILevel_OnClick` on the label of level n: enables the first unused or
-  // disables the last used level; always rewrites byte 43.
-  device::LinkResult DPILevel_OnClick(int n);
-  // `CurrentDPI_OnClick` on the selection image of level n; writes byte 166.
-  device::LinkResult CurrentDPI_OnClick(int n);
-  // `cb_CurrentCPIChange` with index j.
-  device::LinkResult cb_CurrentCPIChange(int j);
-  // `cb_CPI<n>Change` with index i (0..14): the level's byte, then `ReapplyCurrentDpiLevel`.
-  device::LinkResult cb_CPIChange(int n, int i);
-  // `slider_DPI<n>Change` while dragging: value text only.
-  void slider_DPIChange(int n, int sliderValue);
-  // `slider_DPI<n>MouseUp`: a release after a drag takes the dragged value;
-  // a plain click at x pixels of a slider `width` wide jumps to that step.
-  device::LinkResult slider_DPIMouseUp(int n, int clickX, int width);
-  // `lbl_DPI<n>ColClick` once the colour dialog returned OK (cancel does nothing):
-  // each changed part through its edit, then all three bytes together.
-  device::LinkResult lbl_DPIColClick(int n, shell::Rgb colour);
-  // `edt_CPI<n><R|G|B>Change`: values above 255 become 255.
-  device::LinkResult edt_CPIColourChange(int n, ColourComponent component, long long value);
-  // `ReapplyCurrentDpiLevel`: byte 166 away from and back to the current level,
-  // so the mouse applies a changed value of that level.
-  device::LinkResult ReapplyCurrentDpiLevel();
+  // Levels 1..count in use (count 1..8); writes byte 43.
+  device::LinkResult setLevelCount(int count);
+  // Level n joins the levels in use when it follows the last one, or leaves
+  // them when it is the last one; byte 43 is rewritten either way.
+  device::LinkResult toggleLevel(int n);
+  // Makes level n (in use) the one the mouse runs; writes byte 166.
+  device::LinkResult setCurrentLevel(int n);
+  // Level n takes value index i (0..14), then `reapplyCurrentLevel`.
+  device::LinkResult setDpiValue(int n, int i);
+  // A value being chosen but not yet taken: its text only.
+  void previewDpiValue(int n, int sliderValue);
+  // Ends a choice: a previewed value wins, else `index`; the level is written
+  // only when that differs from what the mouse holds.
+  device::LinkResult settleDpiValue(int n, int index);
+  // Level n's colour: each changed part, then all three bytes together.
+  device::LinkResult setLevelColour(int n, shell::Rgb colour);
+  // One part of level n's colour; values above 255 become 255.
+  device::LinkResult setLevelColourComponent(int n, ColourComponent component, long long value);
+  // Byte 166 away from and back to the current level, so the mouse applies a
+  // changed value of that level.
+  device::LinkResult reapplyCurrentLevel();
 
 private:
   void levelCountLogic(int k);

@@ -16,7 +16,7 @@ int clampCount(int count) { return std::clamp(count, 2, kDpiValueTexts); }
 
 }  // namespace
 
-int GetSliderRulerByX(int x, int count, int step, int start) {
+int rulerStepValue(int x, int count, int step, int start) {
   int i = 0;
   while (i < count && start < x) {
     if (start + i * step < x && x <= start + (i + 1) * step) break;
@@ -46,12 +46,8 @@ std::string_view DpiValueTable::text(int index) const {
 
 int DpiValueTable::indexOfSliderValue(int value) const {
   const int step = sliderMaximum() / (count_ - 1);
-  return GetSliderRulerByX(value, count_ - 1, step, -(step / 2)) / kSliderUnit;
+  return rulerStepValue(value, count_ - 1, step, -(step / 2)) / kSliderUnit;
 }
 
-int DpiValueTable::GetValueBySliderClick(int x, int width) const {
-  const int step = width / (count_ - 1);
-  return GetSliderRulerByX(x, count_ - 1, step, -(step / 2));
-}
 
 }  // namespace qmtr::settings

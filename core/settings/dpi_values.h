@@ -14,10 +14,10 @@ inline constexpr int kDpiValueTexts = 15;      // language keys Str300 ... Str31
 inline constexpr int kDpiNoValueIndex = 15;    // a level index that names no value
 inline constexpr int kSliderUnit = 100;        // slider value of one ruler step
 
-// `GetSliderRulerByX`: the ruler step x falls in, times 100. Steps are `step`
+// The ruler step x falls in, times 100. Steps are `step`
 // wide and step i covers (start + i*step, start + (i+1)*step]; x at or
 // before `start` gives 0, x past the last step gives count*100.
-int GetSliderRulerByX(int x, int count, int step, int start);
+int rulerStepValue(int x, int count, int step, int start);
 
 class DpiValueTable {
 public:
@@ -31,16 +31,13 @@ public:
   int count() const { return count_; }
   // Text of index 0..14; empty for any other index or a key the language lacks.
   std::string_view text(int index) const;
-  // `GetDisplayByIndex`: the text of index k-1 for k = 1..15, else empty.
-  std::string_view GetDisplayByIndex(int k) const { return text(k - 1); }
+  // The text of value number k = 1..15 (index k-1), else empty.
+  std::string_view textOfNumber(int k) const { return text(k - 1); }
 
   // Level sliders run 0 .. count*100 - 91 (1409 for fifteen values).
   int sliderMaximum() const { return count_ * kSliderUnit - 91; }
   // The index a slider value stands for, snapped to the nearest step.
   int indexOfSliderValue(int value) const;
-  // `GetValueBySliderClick`: ruler index times 100 for a click x pixels into a
-  // slider `width` pixels wide.
-  int GetValueBySliderClick(int x, int width) const;
 
 private:
   std::array<std::string, kDpiValueTexts> texts_{};

@@ -22,10 +22,6 @@ constexpr int kStepTimeMaximum = 255;
 constexpr int kBreathMaximum = 65535;
 constexpr int kBreathLowerTimeMaximum = 4094;
 constexpr int kLastModeWithSteps = 5;  // the step pictures take clicks up to this mode
-// Step slider ruler: seven steps of 33 pixels, starting half a step left of the first stop.
-constexpr int kStepRulerSteps = kControllerSteps - 1;
-constexpr int kStepRulerWidth = 33;
-constexpr int kStepRulerStart = -16;
 constexpr std::size_t kBlockStep = lighting_offset::kControllerStep - image::kControllerLedBlock.offset;
 constexpr std::size_t kBlockControl = lighting_offset::kControllerControl - image::kControllerLedBlock.offset;
 constexpr std::size_t kBlockSpitBreath = lighting_offset::kSpitBreathStep - image::kControllerLedBlock.offset;
@@ -77,7 +73,7 @@ ModeCaption modeCaption(LedType type, int mode) {
 Lighting::Lighting(device::Connection& connection, LightingLayout layout)
     : connection_(connection), layout_(layout) {}
 
-void Lighting::selectMode(int mode) {
+void Lighting::markSelectedMode(int mode) {
   state_.selectedMode = mode;
   state_.modeItem = mode - 1;
 }
@@ -89,7 +85,7 @@ void Lighting::load() {
   connection_.lighting().ledType = type;
   state_.ledType = type;
   state_.modeTicks = decodeModeMask(type, sectionByte(image, lighting_offset::kModeMask));
-  if (const int mode = decodeSelectedMode(type, typeAndMode); mode != 0) selectMode(mode);
+  if (const int mode = decodeSelectedMode(type, typeAndMode); mode != 0) markSelectedMode(mode);
   state_.stepPicturesEnabled = state_.selectedMode != 1;
   state_.stepTime = sectionByte(image, lighting_offset::kStepTime);
 
@@ -175,23 +171,23 @@ LinkResult Lighting::writeModeByte(std::uint8_t value) {
   return writeSectionByte(connection_, lighting_offset::kTypeAndMode, value);
 }
 
-LinkResult Lighting::RGBMode_OnClick(int k) {
+LinkResult Lighting::setMode(int k) {
   if (k < 1 || k > modeCount(state_.ledType)) return LinkError::BadArgument;
-  selectMode(k);
+  markSelectedMode(k);
   state_.stepPicturesEnabled = k <= kLastModeWithSteps;
   if (suppressed()) return {};
   const auto current = sectionByte(connection_.image(), lighting_offset::kTypeAndMode);
   return writeModeByte(userModeByte(state_.ledType, current, k));
 }
 
-LinkResult Lighting::cb_BreModeChange(int item) {
-  if (suppressed() || !modeOffered(item + 1)) return {};
-  selectMode(item + 1);
-  state_.stepPicturesEnabled = item + 1 <= kLastModeWithSteps;
-  return writeModeByte(engineerModeByte(state_.ledType, item));
+LinkResult Lighting::setEngineerMode(int mode) {
+  if (suppressed() || !modeOffered(mode)) return {};
+  markSelectedMode(mode);
+  state_.stepPicturesEnabled = mode <= kLastModeWithSteps;
+  return writeModeByte(engineerModeByte(state_.ledType, mode - 1));
 }
 
-LightingChange Lighting::cb_LEDModeChange(LedType type) {
+LightingChange Lighting::setLedType(LedType type) {
   LightingChange change;
   if (suppressed()) return change;
   state_.ledType = type;
@@ -199,38 +195,38 @@ LightingChange Lighting::cb_LEDModeChange(LedType type) {
   change.packageItem = typeChangePackageItem(type);
   connection_.lighting().packageIndex = *change.packageItem;
   for (int box = 0; box < kMaximumModes; ++box) state_.modeTicks[static_cast<std::size_t>(box)] = box < modeCount(type);
-  if (change.link = TLRefreshBreathMode(); !change.link) return change;
+  if (change.link = writeOfferedModes(); !change.link) return change;
   const int item = typeChangeModeItem(type);
-  selectMode(item + 1);
+  markSelectedMode(item + 1);
   state_.stepPicturesEnabled = item + 1 <= kLastModeWithSteps;
   change.link = writeModeByte(engineerModeByte(type, item));
   return change;
 }
 
-LinkResult Lighting::setModeTick(int box, bool ticked) {
-  if (box < 0 || box >= modeCount(state_.ledType)) return LinkError::BadArgument;
-  state_.modeTicks[static_cast<std::size_t>(box)] = ticked;
-  return TLRefreshBreathMode();
+LinkResult Lighting::setModeOffered(int mode, bool offered) {
+  if (mode < 1 || mode > modeCount(state_.ledType)) return LinkError::BadArgument;
+  state_.modeTicks[static_cast<std::size_t>(mode - 1)] = offered;
+  return writeOfferedModes();
 }
 
-LinkResult Lighting::TLRefreshBreathMode() {
+LinkResult Lighting::writeOfferedModes() {
   if (suppressed()) return {};
   const auto mask = encodeModeMask(state_.ledType, state_.modeTicks);
   if (auto result = writeSectionByte(connection_, lighting_offset::kModeMask, mask); !result) return result;
   const int item = state_.modeItem;
   if (item < 0 || item >= modeCount(state_.ledType) || modeOffered(item + 1)) return {};
   for (int mode = 1; mode <= modeCount(state_.ledType); ++mode) {
-    if (modeOffered(mode)) return cb_BreModeChange(mode - 1);
+    if (modeOffered(mode)) return setEngineerMode(mode);
   }
   return {};
 }
 
-LinkResult Lighting::FallTime_OnClick(int k) {
+LinkResult Lighting::setStepTimeLevel(int k) {
   if (k < 1 || k > kStepPictures) return LinkError::BadArgument;
-  return edt_StepTimeChange(stepTimeOfPicture(k));
+  return setStepTime(stepTimeOfPicture(k));
 }
 
-LinkResult Lighting::edt_StepTimeChange(long long value) {
+LinkResult Lighting::setStepTime(long long value) {
   const auto stepTime = static_cast<std::uint8_t>(clampToMaximum(value, kStepTimeMaximum));
   state_.stepTime = stepTime;
   if (suppressed()) {
@@ -241,12 +237,11 @@ LinkResult Lighting::edt_StepTimeChange(long long value) {
   return writeSectionByte(connection_, lighting_offset::kStepTime, stepTime);
 }
 
-LinkResult Lighting::slider_MCULEDStepMouseUp(int x) {
-  const int value = std::clamp(GetSliderRulerByX(x, kStepRulerSteps, kStepRulerWidth, kStepRulerStart), 0,
-                               kStepSliderLastStop);
+LinkResult Lighting::setLightingStep(int stop) {
+  const int value = std::clamp(stop, 0, kControllerSteps - 1) * kSliderUnit;
   state_.stepSliderValue = value;
   state_.controller.step = stepIndexOfSliderValue(state_.ledType, value);
-  auto result = cb_MCULEDNumChange();
+  auto result = writeControllerLed();
   if (state_.stepSliderValue == kStepSliderLastStop) state_.stepSliderValue = kStepSliderMaximum;
   return result;
 }
@@ -267,7 +262,7 @@ LinkResult Lighting::writeControllerBlock(bool mcuLed) {
   return transport.WriteXData(controller_address::kLedReload, controller_address::kLedReloadValue);
 }
 
-LinkResult Lighting::cb_MCULEDNumChange() {
+LinkResult Lighting::writeControllerLed() {
   if (suppressed()) return {};
   const auto interfaceType = connection_.deviceInterfaceType();
   auto& controller = state_.controller;
@@ -309,15 +304,15 @@ LinkResult Lighting::setControllerLed(const ControllerLedChoice& choice) {
   controller.ledNumber = std::clamp(choice.ledNumber, 0, 6);
   controller.cpiLedNumber = choice.cpiLedNumber == kSpitNoCpiLed ? kSpitNoCpiLed : std::clamp(choice.cpiLedNumber, 0, 6);
   controller.breathStep = std::clamp(choice.breathStep, 0, 15);
-  return cb_MCULEDNumChange();
+  return writeControllerLed();
 }
 
-LinkResult Lighting::lbl_MCULEDControlClick(bool full) {
+LinkResult Lighting::setControllerBrightness(bool full) {
   state_.controller.brightness = full ? 1 : 0;
-  return cb_MCULEDNumChange();
+  return writeControllerLed();
 }
 
-LinkResult Lighting::edt_ColChange(int n, ColourComponent component, long long value) {
+LinkResult Lighting::setColourComponent(int n, ColourComponent component, long long value) {
   if (!validColour(n)) return LinkError::BadArgument;
   const auto byte = static_cast<std::uint8_t>(clampToMaximum(value, kColourMaximum));
   const auto offset = lightingColourOffset(n) + static_cast<std::size_t>(component);
@@ -335,20 +330,20 @@ LinkResult Lighting::edt_ColChange(int n, ColourComponent component, long long v
   return result;
 }
 
-LinkResult Lighting::lbl_ColClick(int n, shell::Rgb colour) {
+LinkResult Lighting::setColour(int n, shell::Rgb colour) {
   if (!validColour(n)) return LinkError::BadArgument;
   if (suppressed()) return {};
   const std::array<std::uint8_t, 3> parts{colour.red, colour.green, colour.blue};
   const auto offset = lightingColourOffset(n);
   for (std::size_t i = 0; i < parts.size(); ++i) {
     if (sectionByte(connection_.image(), offset + i) == parts[i]) continue;
-    if (auto result = edt_ColChange(n, static_cast<ColourComponent>(i), parts[i]); !result) return result;
+    if (auto result = setColourComponent(n, static_cast<ColourComponent>(i), parts[i]); !result) return result;
   }
   state_.colours[static_cast<std::size_t>(n - 1)] = colour;
   return writeSectionBytes(connection_, offset, parts);
 }
 
-LinkResult Lighting::edt_BreathChange(BreathField field, long long value) {
+LinkResult Lighting::setBreathing(BreathField field, long long value) {
   const int maximum = field == BreathField::LowerTime ? kBreathLowerTimeMaximum : kBreathMaximum;
   const int clamped = clampToMaximum(value, maximum);
   breathValue(state_.breathing, field) = clamped;

@@ -23,14 +23,14 @@ struct ModeCaption {
 };
 ModeCaption modeCaption(image::LedType type, int mode);  // mode 1..modeCount(type)
 
-// The engineer page's controller-LED combos.
+// The controller-LED chain's settings.
 struct ControllerLedChoice {
-  int step = 0;                      // `cb_MCULEDStep`, 0..7
-  int brightness = 1;                // `cb_MCULEDCtrl`: 1 full, 0 half
-  int chainItem = -1;                // `cb_MCULEDNum`: item i is 4 + i LEDs; shown only
-  int ledNumber = 0;                 // `cb_LEDNum`, item 0..6 (LED number 1..7)
-  int cpiLedNumber = kSpitNoCpiLed;  // `cb_LEDCPINum`: 0..6, or 15 "No Num"
-  int breathStep = 0;                // `cb_LEDBreStep`, 0..15
+  int step = 0;                      // 0..7, as the controller counts it
+  int brightness = 1;                // 1 full, 0 half
+  int chainItem = -1;                // i stands for a chain of 4 + i LEDs; shown only
+  int ledNumber = 0;                 // 0..6 for LED number 1..7
+  int cpiLedNumber = kSpitNoCpiLed;  // 0..6, or 15: no LED shows the DPI level
+  int breathStep = 0;                // 0..15
 };
 
 // The engineer edits before a read show these.
@@ -45,10 +45,10 @@ enum class BreathField { Lower, Upper, LowerTime, UpperTime };
 struct LightingState {
   image::LedType ledType = image::LedType::RGB;
   int selectedMode = 0;  // 1..7: its radio picture shows "RdS_E"; 0 none
-  int modeItem = -1;     // `cb_BreMode`
-  ModeTicks modeTicks{};  // `cb_Mode0`..`cb_Mode6`
+  int modeItem = -1;     // the chosen mode minus one in the offered-mode list
+  ModeTicks modeTicks{};  // which modes the mouse offers, first mode first
   bool stepPicturesEnabled = true;
-  int stepTime = 8;      // byte 56, `edt_StepTime`
+  int stepTime = 8;      // byte 56
   int stepSliderValue = 0;
   ControllerLedChoice controller;
   std::array<shell::Rgb, kLightingColours> colours{};
@@ -95,39 +95,44 @@ public:
   void load();
   const LightingState& state() const { return state_; }
   LightingView view() const;
-  // `cb_BreMode`'s items: a mode's caption, or nullopt for "------".
+  // Every mode of the type: its caption, or nullopt when it is not offered.
   std::vector<std::optional<ModeCaption>> modeItems() const;
   bool modeOffered(int mode) const;
 
-  // `RGBMode_OnClick` / `RGBImgMode_OnClick` on mode k.
-  device::LinkResult RGBMode_OnClick(int k);
-  // `cb_BreModeChange`; an item shown as "------" is ignored.
-  device::LinkResult cb_BreModeChange(int item);
-  // `cb_LEDModeChange`: every mode of the new type offered, its mask and mode written.
-  LightingChange cb_LEDModeChange(image::LedType type);
-  // A mode check box clicked, then `TLRefreshBreathMode`.
-  device::LinkResult setModeTick(int box, bool ticked);
-  device::LinkResult TLRefreshBreathMode();
+  // Makes mode k (1..modeCount) the one the mouse runs, keeping the other bits
+  // of its type-and-mode byte as the user page does.
+  device::LinkResult setMode(int k);
+  // The same choice made among the offered modes only, the byte rebuilt from
+  // the type; a mode not offered is ignored.
+  device::LinkResult setEngineerMode(int mode);
+  // A new LED type: every mode of it offered, its mask and first mode written.
+  LightingChange setLedType(image::LedType type);
+  // Offers or withdraws mode 1..modeCount, then rewrites the offered-mode mask.
+  device::LinkResult setModeOffered(int mode, bool offered);
+  // Writes the offered-mode mask; a chosen mode no longer offered gives way to
+  // the first one that is.
+  device::LinkResult writeOfferedModes();
 
-  // `FallTime_OnClick` on picture k (1..10).
-  device::LinkResult FallTime_OnClick(int k);
-  device::LinkResult edt_StepTimeChange(long long value);
-  // `slider_MCULEDStepMouseUp` at x pixels.
-  device::LinkResult slider_MCULEDStepMouseUp(int x);
-  // `cb_MCULEDNumChange`: the controller-LED settings from the combos.
-  device::LinkResult cb_MCULEDNumChange();
+  // Step speed level 1..10, each standing for one step time.
+  device::LinkResult setStepTimeLevel(int k);
+  device::LinkResult setStepTime(long long value);
+  // The effect step as the ruler counts it, stop 0..7; controller LEDs count
+  // their step the other way round, which this takes care of.
+  device::LinkResult setLightingStep(int stop);
+  // Writes the controller-LED block (or the RGB step time) from `state().controller`.
+  device::LinkResult writeControllerLed();
   device::LinkResult setControllerLed(const ControllerLedChoice& choice);
-  // `lbl_MCULED3ControlClick` (full) / `lbl_MCULED6ControlClick` (half).
-  device::LinkResult lbl_MCULEDControlClick(bool full);
+  device::LinkResult setControllerBrightness(bool full);
 
-  device::LinkResult edt_ColChange(int n, ColourComponent component, long long value);
-  // `lbl_Col<n>Click` after the colour dialog returned OK.
-  device::LinkResult lbl_ColClick(int n, shell::Rgb colour);
-  device::LinkResult edt_BreathChange(BreathField field, long long value);
+  // One part of colour n (1..10), values above 255 taken as 255.
+  device::LinkResult setColourComponent(int n, ColourComponent component, long long value);
+  // Colour n as a whole: each changed part, then all three bytes together.
+  device::LinkResult setColour(int n, shell::Rgb colour);
+  device::LinkResult setBreathing(BreathField field, long long value);
 
 private:
   device::LinkResult writeModeByte(std::uint8_t value);
-  void selectMode(int mode);
+  void markSelectedMode(int mode);
   device::LinkResult writeControllerBlock(bool mcuLed);
   bool suppressed() const { return connection_.suppressEdits(); }
 

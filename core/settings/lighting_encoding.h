@@ -70,7 +70,7 @@ std::uint8_t engineerModeByte(image::LedType type, int item);
 int typeChangeModeItem(image::LedType type);
 int typeChangePackageItem(image::LedType type);
 
-// Mode check boxes `cb_Mode0`..`cb_Mode6` (box k is mode k+1) <-> the enable mask.
+// Which modes are offered (entry k is mode k+1) <-> the enable mask.
 using ModeTicks = std::array<bool, kMaximumModes>;
 std::uint8_t encodeModeMask(image::LedType type, const ModeTicks& ticks);
 ModeTicks decodeModeMask(image::LedType type, std::uint8_t mask);

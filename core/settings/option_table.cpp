@@ -54,40 +54,40 @@ constexpr std::array<OptionItem, 2> kButtonEffect{{{"关闭", 0}, {"打开", 1}}
 constexpr std::array<OptionAlias, 2> kButtonEffectAliases{{{4, 0}, {5, 1}}};
 
 constexpr std::array<OptionField, 22> kFields{{
-    {"ic-type", "cb_ICType", "IC Type:", kOptionByte0, 6, 0b11, kIcType, {}},
-    {"report-rate", "cb_RepRate", "USB Report:", kOptionByte0, 4, 0b11, kReportRate, {}},
-    {"sensor-enhance", "cb_SensorEnhance", "Sensor enhance:", kOptionByte0, 3, 0b1, kDisableEnable, {}},
-    {"package", "cb_Package", "LED Type:", kOptionByte4, 6, 0b11, kPackage, kPackageAliases},
-    {"cpi-indication", "cb_CPIIndication", "CPI Indication:", kOptionByte4, 4, 0b11, kCpiIndication,
+    {"ic-type", "IC Type:", kOptionByte0, 6, 0b11, kIcType, {}},
+    {"report-rate", "USB Report:", kOptionByte0, 4, 0b11, kReportRate, {}},
+    {"sensor-enhance", "Sensor enhance:", kOptionByte0, 3, 0b1, kDisableEnable, {}},
+    {"package", "LED Type:", kOptionByte4, 6, 0b11, kPackage, kPackageAliases},
+    {"cpi-indication", "CPI Indication:", kOptionByte4, 4, 0b11, kCpiIndication,
      kCpiIndicationAliases},
-    {"cpi-set", "cb_CPISet", "CPI Set:", kOptionByte4, 2, 0b11, kCpiSet, {}},
-    {"cpi-level", "cb_CPILevel", "CPI Level:", kOptionByte4, 0, 0b11, kCpiLevel, {}},
-    {"sensor-rotation", "cb_SensorRotation", "Sensor Rotation:", kOptionByte5, 6, 0b11, kSensorRotation, {}},
-    {"cpi-prescale", "cb_CPIPrescaleSel", "CPI Pre-scale Sel:", kOptionByte5, 4, 0b11, kCpiPrescale, {}},
-    {"fire-key-freq", "cb_FireKeyFreq", "Fire Key  Freq:", kOptionByte5, 2, 0b11, kFireKeyFreq, {}},
-    {"fire-key-count", "cb_FireKeyCount", "Frie Key Count:", kOptionByte5, 0, 0b11, kFireKeyCount, {}},
-    {"led-control-0", "cb_LEDCtrl0", "LED control 0:", kOptionByte6, 7, 0b1, kLedControl0, {}, OptionOwner::Lighting},
-    {"led-control-1", "cb_LEDCtrl1", "LED control 1:", kOptionByte6, 6, 0b1, kLedControl1, {}, OptionOwner::Lighting},
-    {"led-mode-fuse", "cb_LEDModeFuse", "LED mode fuse:", kOptionByte6, 4, 0b11, kLedModeFuse, {},
+    {"cpi-set", "CPI Set:", kOptionByte4, 2, 0b11, kCpiSet, {}},
+    {"cpi-level", "CPI Level:", kOptionByte4, 0, 0b11, kCpiLevel, {}},
+    {"sensor-rotation", "Sensor Rotation:", kOptionByte5, 6, 0b11, kSensorRotation, {}},
+    {"cpi-prescale", "CPI Pre-scale Sel:", kOptionByte5, 4, 0b11, kCpiPrescale, {}},
+    {"fire-key-freq", "Fire Key  Freq:", kOptionByte5, 2, 0b11, kFireKeyFreq, {}},
+    {"fire-key-count", "Frie Key Count:", kOptionByte5, 0, 0b11, kFireKeyCount, {}},
+    {"led-control-0", "LED control 0:", kOptionByte6, 7, 0b1, kLedControl0, {}, OptionOwner::Lighting},
+    {"led-control-1", "LED control 1:", kOptionByte6, 6, 0b1, kLedControl1, {}, OptionOwner::Lighting},
+    {"led-mode-fuse", "LED mode fuse:", kOptionByte6, 4, 0b11, kLedModeFuse, {},
      OptionOwner::Lighting},
-    {"usb-cdr", "cb_USBCDR", "USB CDR Sel:", kOptionByte6, 2, 0b1, kUsbCdr, {}},
-    {"sensor-sleep", "cb_SensorSleep", "Sensor Sleep:", kOptionByte6, 1, 0b1, kEnableDisable, {}},
-    {"led-power", "cb_LEDPower", "LED power:", kOptionByte6, 0, 0b1, kLedPower, {}, OptionOwner::Lighting},
-    {"eft-rely-nak", "cb_EFTrelyNAK", "EFT-rely NAK:", kOptionByte7, 3, 0b1, kDisableEnable, {}},
-    {"eft-replug", "cb_EFTrelug", "EFT-relug:", kOptionByte7, 2, 0b1, kDisableEnable, {}},
-    {"keep-profile-info", "cb_KeepProfileInfo", "Keep profile Info:", kOptionByte7, 1, 0b1, kDisableEnable, {}},
-    {"profile-led-flash", "cb_ProfileLEDFlash", "Profile LED flash:", kOptionByte7, 0, 0b1, kDisableEnable, {},
+    {"usb-cdr", "USB CDR Sel:", kOptionByte6, 2, 0b1, kUsbCdr, {}},
+    {"sensor-sleep", "Sensor Sleep:", kOptionByte6, 1, 0b1, kEnableDisable, {}},
+    {"led-power", "LED power:", kOptionByte6, 0, 0b1, kLedPower, {}, OptionOwner::Lighting},
+    {"eft-rely-nak", "EFT-rely NAK:", kOptionByte7, 3, 0b1, kDisableEnable, {}},
+    {"eft-replug", "EFT-relug:", kOptionByte7, 2, 0b1, kDisableEnable, {}},
+    {"keep-profile-info", "Keep profile Info:", kOptionByte7, 1, 0b1, kDisableEnable, {}},
+    {"profile-led-flash", "Profile LED flash:", kOptionByte7, 0, 0b1, kDisableEnable, {},
      OptionOwner::Lighting},
-    {"button-effect", "cb_BtnEFT", "Button Effect Switch:", kButtonEffectByte, 0, 0xFF, kButtonEffect,
+    {"button-effect", "Button Effect Switch:", kButtonEffectByte, 0, 0xFF, kButtonEffect,
      kButtonEffectAliases},
 }};
 
 constexpr std::size_t kReportRateRow = 1;
 constexpr std::size_t kPackageRow = 3;
 constexpr std::size_t kButtonEffectRow = kFields.size() - 1;
-static_assert(kFields[kReportRateRow].control == "cb_RepRate");
-static_assert(kFields[kPackageRow].control == "cb_Package");
-static_assert(kFields[kButtonEffectRow].control == "cb_BtnEFT");
+static_assert(kFields[kReportRateRow].name == "report-rate");
+static_assert(kFields[kPackageRow].name == "package");
+static_assert(kFields[kButtonEffectRow].name == "button-effect");
 
 std::string_view trimmed(std::string_view text) {
   while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front()))) text.remove_prefix(1);

@@ -28,7 +28,6 @@ enum class OptionOwner { Sensor, Lighting };
 
 struct OptionField {
   std::string_view name;     // qmtrctl's name for it
-  std::string_view control;  // the engineer-page combo
   std::string_view caption;  // its label
   std::size_t offset;        // image offset of the byte
   unsigned shift;            // lowest bit of the field

@@ -55,7 +55,7 @@ int wheelSelectionOf(int lines) {
 }
 
 int pointerPositionOfRelease(int x) {
-  const int value = std::clamp(GetSliderRulerByX(x, kReleaseSteps, kReleaseStepWidth, kReleaseStart), 0, kSliderMaximum);
+  const int value = std::clamp(rulerStepValue(x, kReleaseSteps, kReleaseStepWidth, kReleaseStart), 0, kSliderMaximum);
   return value / kSliderUnit + 1;
 }
 
@@ -73,7 +73,7 @@ void PointerSettings::RefreshMouseSystemParameterA() {
   if (const auto v = storeInteger(*values, kAccelerationValue)) state_.precision.acceleration = *v;
   if (const auto v = storeInteger(*values, kFirstThresholdValue)) state_.precision.firstThreshold = *v;
   if (const auto v = storeInteger(*values, kSecondThresholdValue)) state_.precision.secondThreshold = *v;
-  state_.precisionTicked = state_.precision.any();
+  state_.precisionOn = state_.precision.any();
   if (const auto t = storeInteger(*values, kDoubleClickValue)) {
     state_.doubleClickTime = *t;
     state_.doubleClickPosition = doubleClickPositionOf(*t);
@@ -88,12 +88,12 @@ void PointerSettings::RefreshMouseSystemParameterB() {
   if (!w) return;
   state_.wheelLines = *w;
   if (*w == kOneScreen) {
-    state_.oneScreenTicked = true;
+    state_.oneScreenScroll = true;
     state_.wheelSliderEnabled = false;
     state_.rememberedWheelPosition = 1;
     return;
   }
-  state_.oneScreenTicked = false;
+  state_.oneScreenScroll = false;
   state_.wheelSliderEnabled = true;
   state_.wheelSelection = wheelSelectionOf(*w);
   state_.rememberedWheelPosition = state_.wheelSelection;
@@ -178,16 +178,18 @@ PointerChange PointerSettings::sliderMouseUp(PointerSlider slider, int x) {
   return setPosition(slider, pointerPositionOfRelease(x));
 }
 
-PointerChange PointerSettings::lbl_IsControlClick() {
-  state_.precisionTicked = !state_.precisionTicked;
-  state_.precision = state_.precisionTicked ? kPrecisionOn : PrecisionTriple{};
+PointerChange PointerSettings::setPrecision(bool on) {
+  if (on == state_.precisionOn) return {{}, {}, false};
+  state_.precisionOn = on;
+  state_.precision = state_.precisionOn ? kPrecisionOn : PrecisionTriple{};
   return finishChange();
 }
 
-PointerChange PointerSettings::lbl_IsScreenClick() {
-  state_.oneScreenTicked = !state_.oneScreenTicked;
-  state_.wheelSliderEnabled = !state_.oneScreenTicked;
-  state_.wheelSelection = state_.oneScreenTicked ? kOneScreen : state_.rememberedWheelPosition;
+PointerChange PointerSettings::setOneScreenScroll(bool on) {
+  if (on == state_.oneScreenScroll) return {{}, {}, false};
+  state_.oneScreenScroll = on;
+  state_.wheelSliderEnabled = !state_.oneScreenScroll;
+  state_.wheelSelection = state_.oneScreenScroll ? kOneScreen : state_.rememberedWheelPosition;
   return finishChange();
 }
 

@@ -44,9 +44,9 @@ struct PointerState {
   int rememberedWheelPosition = 0;
   int wheelLines = 0;
   PrecisionTriple precision;
-  // The controls: both ticks start ticked, as the window is made.
-  bool precisionTicked = true;  // `cb_IsControl`, "CbS_E" / "CbS_D"
-  bool oneScreenTicked = true;  // `cb_IsScreen`
+  // Both start on until the store says otherwise.
+  bool precisionOn = true;      // enhanced pointer precision
+  bool oneScreenScroll = true;  // the wheel scrolls a screen at a time
   int speedSlider = 0;
   int doubleClickSlider = 0;
   int wheelSlider = 0;
@@ -84,8 +84,9 @@ public:
   PointerChange sliderMouseUp(PointerSlider slider, int x);
   // The same change for a position 1..11 chosen directly (qmtrctl).
   PointerChange setPosition(PointerSlider slider, int position);
-  PointerChange lbl_IsControlClick();
-  PointerChange lbl_IsScreenClick();
+  // Asking for what is already set writes nothing (`changed` false).
+  PointerChange setPrecision(bool on);
+  PointerChange setOneScreenScroll(bool on);
 
 private:
   PointerChange finishChange();

@@ -1,5 +1,7 @@
 #include "core/settings/sensor_options.h"
 
+#include <algorithm>
+
 #include "core/settings/settings_write.h"
 
 namespace qmtr::settings {
@@ -69,21 +71,14 @@ void ReportRate::load() {
 
 void ReportRate::forget() { rememberedRate_ = 0; }
 
-ReportRateChange ReportRate::ReportRate_OnClick(int n) {
-  if (n < 1 || n > static_cast<int>(kReportRates.size())) return {LinkError::BadArgument, false, {}};
+ReportRateChange ReportRate::setReportRate(int hz) {
+  const auto found = std::ranges::find(kReportRates, hz);
+  if (found == kReportRates.end()) return {LinkError::BadArgument, false, {}};
   if (connection_.suppressEdits()) return {};
-  userChoice_ = n;
-  return setRate(n - 1);
-}
-
-ReportRateChange ReportRate::cb_RepRateChange(int index) {
-  if (index < 0 || index >= static_cast<int>(kReportRates.size())) return {LinkError::BadArgument, false, {}};
-  if (connection_.suppressEdits()) return {};
-  return setRate(index);
-}
-
-ReportRateChange ReportRate::setRate(int index) {
+  const auto index = static_cast<int>(found - kReportRates.begin());
   ReportRateChange change;
+  // Both places that show the rate follow, so neither shows a rate the mouse was not asked for.
+  userChoice_ = index + 1;
   comboIndex_ = index;
   const auto& field = reportRateField();
   const auto byte = encodeOption(field, sectionByte(connection_.image(), field.offset), index);

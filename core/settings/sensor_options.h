@@ -61,18 +61,15 @@ public:
   void forget();
 
   int rememberedRate() const { return rememberedRate_; }  // 0 when no mouse
-  // User page: choice 1..4 ("RdS_E" on `Img_Rep<n>`), 0 none.
+  // The rate held, as its place 1..4 in `kReportRates`; 0 none.
   int userChoice() const { return userChoice_; }
-  // Operator tab: `cb_RepRate` index, -1 none.
+  // The same place counted from 0; -1 none.
   int comboIndex() const { return comboIndex_; }
 
-  // `ReportRate_OnClick` on `lbl_Rep<n>`, n = 1..4.
-  ReportRateChange ReportRate_OnClick(int n);
-  // `cb_RepRateChange` with index 0..3; the user page's pictures wait for the next read.
-  ReportRateChange cb_RepRateChange(int index);
+  // One of `kReportRates`, in reports per second; any other is refused.
+  ReportRateChange setReportRate(int hz);
 
 private:
-  ReportRateChange setRate(int index);
 
   device::Connection& connection_;
   int rememberedRate_ = 0;

@@ -25,7 +25,7 @@ void SettingsSession::decodeImage() {
 }
 
 LightingChange SettingsSession::changeLedType(image::LedType type) {
-  auto change = lighting_.cb_LEDModeChange(type);
+  auto change = lighting_.setLedType(type);
   if (change.packageItem) options_.showItem(packageField(), *change.packageItem);
   return change;
 }

@@ -14,8 +14,8 @@ enum class MouseMode { Office, Game, Third };
 
 struct ModeSwitchInputs {
   MouseMode mode = MouseMode::Office;
-  int buttonEffect = 0;      // the selected entry of `cb_BtnEFT`
-  int profileColour = 0;     // the selected entry of `cb_ProfileColor` (10: the fixed colour)
+  int buttonEffect = 0;      // the button-effect choice
+  int profileColour = 0;     // the profile colour choice (10: the fixed colour)
   bool buttonEffectEnabled = false;  // `BE_Enable`
   bool gunDisplayEnabled = false;    // `GD_Enable`
 };

@@ -5,7 +5,7 @@
 #include "core/common/atomic_file.h"
 #include "core/image/checksum.h"
 #include "core/image/image_layout.h"
-#include "core/image/restore.h"
+#include "core/wholeimage/restore.h"
 
 namespace qmtr::update {
 
@@ -46,7 +46,7 @@ Outcome PatchUpdate::program(device::Connection& connection, image::ImageBackups
     (void)connection.ReconnectDevice();
     return Outcome::failure(OutcomeKind::Refused, "This mouse's interface type takes no update.");
   }
-  const auto snapshot = image::captureBackup(connection, backups);
+  const auto snapshot = wholeimage::captureBackup(connection, backups);
   if (!snapshot.outcome.ok()) return snapshot.outcome;
   auto block = connection.image().controllerLedBlock();
   std::ranges::copy(*staged_, block.begin());
@@ -55,7 +55,7 @@ Outcome PatchUpdate::program(device::Connection& connection, image::ImageBackups
     connection.rereadAtNextPoll();
     return Outcome::failure(OutcomeKind::TransferFailed, "The update was not written completely (" +
                                                              std::string(written.message()) + "). " +
-                                                             image::restoreAdvice(snapshot.backup));
+                                                             wholeimage::restoreAdvice(snapshot.backup));
   }
   const auto reconnect = connection.ReconnectDevice();
   if (!reconnect) {

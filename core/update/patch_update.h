@@ -27,7 +27,7 @@ public:
   bool fileLoaded() const { return staged_.has_value(); }
   const std::optional<std::array<std::uint8_t, kPatchBlockSize>>& staged() const { return staged_; }
 
-  // `Btn_ProgramClick`: backup, write the 16 bytes at 1008, reconnect. The
+  // Backup, write the 16 bytes at 1008, reconnect. The
   // bytes reach the working copy only here, so a later macro write never
   // sends a block that was chosen but not programmed.
   Outcome program(device::Connection& connection, image::ImageBackups& backups);

@@ -40,7 +40,7 @@ QSize AimSlider::sizeHint() const { return {(stops_ - 1) * spacing_ + kThumbSize
 
 int AimSlider::valueAt(int x) const {
   // Snapped to the nearest stop: stop i takes the half-spacings either side of it.
-  return settings::GetSliderRulerByX(x - kThumbSize.width() / 2, stops_ - 1, spacing_, -(spacing_ / 2));
+  return settings::rulerStepValue(x - kThumbSize.width() / 2, stops_ - 1, spacing_, -(spacing_ / 2));
 }
 
 void AimSlider::follow(int x) {

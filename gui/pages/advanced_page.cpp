@@ -2,6 +2,7 @@
 
 #include <QFontMetrics>
 
+#include "core/settings/dpi_values.h"
 #include "gui/widgets/layout_caption.h"
 
 namespace qmtr::gui {
@@ -20,6 +21,12 @@ constexpr int kSwatchGap = 4;
 std::string levelFamily(int n, const char* suffix) { return "DPI" + std::to_string(n) + suffix; }
 
 }  // namespace
+
+int dpiIndexAtTrackX(int x, int width, int count) {
+  if (count < 2) return 0;
+  const int step = width / (count - 1);
+  return settings::rulerStepValue(x, count - 1, step, -(step / 2)) / settings::kSliderUnit;
+}
 
 AdvancedPage::AdvancedPage(PageContext& context, QWidget* parent)
     : PageWidget(2, parent), context_(context), shared_(SharedSettings::of(context.session, context.languages)) {
@@ -174,14 +181,14 @@ void AdvancedPage::report(const device::LinkResult& result, const QString& what)
 
 void AdvancedPage::levelLabelClicked(int n) {
   if (editsSuppressed()) return;
-  const auto result = shared_->session().dpi().DPILevel_OnClick(n);
+  const auto result = shared_->session().dpi().toggleLevel(n);
   redrawDpi();
   report(result, tr("The number of DPI levels"));
 }
 
 void AdvancedPage::selectionClicked(int n) {
   if (editsSuppressed()) return;
-  const auto result = shared_->session().dpi().CurrentDPI_OnClick(n);
+  const auto result = shared_->session().dpi().setCurrentLevel(n);
   redrawDpi();
   report(result, tr("The current DPI level"));
 }
@@ -189,13 +196,15 @@ void AdvancedPage::selectionClicked(int n) {
 void AdvancedPage::sliderDragged(int n, int value) {
   if (editsSuppressed()) return;
   auto& dpi = shared_->session().dpi();
-  dpi.slider_DPIChange(n, value);
+  dpi.previewDpiValue(n, value);
   row(n).value->setText(qs(dpi.state().level(n).valueText));
 }
 
 void AdvancedPage::sliderReleased(int n, int trackX) {
   if (!editsSuppressed()) {
-    const auto result = shared_->session().dpi().slider_DPIMouseUp(n, trackX, row(n).slider->trackWidth());
+    auto& dpi = shared_->session().dpi();
+    const int index = dpiIndexAtTrackX(trackX, row(n).slider->trackWidth(), dpi.values().count());
+    const auto result = dpi.settleDpiValue(n, index);
     report(result, tr("The value of DPI level %1").arg(n));
   }
   // The thumb settles on the step the core kept (after a drag, the one whose value is shown).
@@ -211,7 +220,7 @@ void AdvancedPage::colourClicked(int n) {
   const auto chosen = ColourSwatch::chooseColour(this, qcolour(dpi.state().level(n).colour),
                                                  QStringLiteral("DPI%1").arg(n));
   if (!chosen) return;
-  const auto result = dpi.lbl_DPIColClick(n, rgbOf(*chosen));
+  const auto result = dpi.setLevelColour(n, rgbOf(*chosen));
   redrawDpi();
   report(result, tr("The colour of DPI level %1").arg(n));
 }
@@ -224,7 +233,7 @@ void AdvancedPage::reportRateClicked(int n) {
   // its busy window, until the mouse has been read again.
   const bool reconnects = settings::kReportRates.at(static_cast<std::size_t>(n - 1)) != rate.rememberedRate();
   if (reconnects) connection.longOperation().notify(true);
-  const auto change = rate.ReportRate_OnClick(n);
+  const auto change = rate.setReportRate(settings::kReportRates.at(static_cast<std::size_t>(n - 1)));
   if (reconnects) connection.longOperation().notify(false);
   redrawReportRate();
   report(change.write, tr("The report rate"));

@@ -21,6 +21,11 @@
 
 namespace qmtr::gui {
 
+// The value index a click lands on, x pixels into a DPI slider's track
+// `width` wide that offers `count` values: each stop catches half a step
+// either side of it.
+int dpiIndexAtTrackX(int x, int width, int count);
+
 class AdvancedPage : public PageWidget {
   Q_OBJECT
 public:

@@ -252,12 +252,12 @@ void KeyPage::refreshFromImage() {
   const auto names = buttonNames();
   const keys::FunctionNames functions(texts());
   state_ = {};
-  keys::TLRefreshLEDModeFun(image, state_, names, functions);
-  fire::TLRefreshFireFun(image, state_, names, functions);
-  fire::RefreshFireFun(image, state_, names, functions);
+  keys::decodeLedModeSwitch(image, state_, names, functions);
+  fire::decodeGameModeSwitch(image, state_, names, functions);
+  fire::decodeFireFunctions(image, state_, names, functions);
   state_.code.offset = image.user[kOffsetByte - image::kUserSection.offset];
   keys::RefreshProfileSwitchParameters(image, state_.code);
-  showAim(keys::RefreshAIMKey(image, state_, currentProfileOfImage(), names, functions));
+  showAim(keys::decodeAimKey(image, state_, currentProfileOfImage(), names, functions));
   recaption();
   showOptionTicks();
 }
@@ -266,7 +266,7 @@ void KeyPage::showProfile(int profile) {
   view_.profile = profile == 2 ? 2 : 1;
   recaption();
   const keys::FunctionNames functions(texts());
-  showAim(keys::RefreshAIMKey(context_.session.image(), state_, currentProfileOfImage(), buttonNames(), functions));
+  showAim(keys::decodeAimKey(context_.session.image(), state_, currentProfileOfImage(), buttonNames(), functions));
 }
 
 void KeyPage::recaption() {
@@ -331,7 +331,7 @@ void KeyPage::chooseLeaf(int tag) {
   menu_->close();
   if (!editsAllowed()) return;
   const int button = menuButton_;
-  const auto outcome = keys::KeyStatusOnClick(context_.session.connection(), view_, button, tag, codeParameters(), texts());
+  const auto outcome = keys::assignButton(context_.session.connection(), view_, button, tag, codeParameters(), texts());
   showAssignment(outcome, button);
 }
 
@@ -340,7 +340,7 @@ void KeyPage::chooseMacro(int row) {
   if (!editsAllowed()) return;
   if (row < 0 || static_cast<std::size_t>(row) >= macroEntries_.size()) return;
   const int button = menuButton_;
-  const auto outcome = keys::LB_NameClick(context_.session.connection(), view_, button,
+  const auto outcome = keys::assignStoredMacro(context_.session.connection(), view_, button,
                                           macroEntries_[static_cast<std::size_t>(row)], naming().macros, texts());
   showAssignment(outcome, button);
 }
@@ -348,12 +348,12 @@ void KeyPage::chooseMacro(int row) {
 void KeyPage::openKeyCombination() {
   menu_->close();
   const int button = menuButton_;
-  if (!editsAllowed() || combination_ != nullptr || !keys::KeyAssemblyAllowed(view_, button, texts())) return;
+  if (!editsAllowed() || combination_ != nullptr || !keys::keyCombinationAllowed(view_, button, texts())) return;
   context_.lockWindow(true);  // Disable_All_1 until the dialog goes
   auto* dialog = new KeyCombinationWindow(context_.layout, texts(), window());
   dialog->confirmed = [this, button](const keys::KeyCombinationResult& result) {
     if (!editsAllowed()) return;
-    const auto outcome = keys::CompleteKeyCombination(context_.session.connection(), view_, button, result, texts());
+    const auto outcome = keys::assignKeyCombination(context_.session.connection(), view_, button, result, texts());
     showAssignment(outcome, button);
   };
   dialog->finished = [this] { context_.lockWindow(false); };
@@ -377,7 +377,7 @@ void KeyPage::comboOptionClicked(int option) {
   menu_->close();
   if (!editsAllowed()) return;
   const keys::FunctionNames functions(texts());
-  const auto outcome = keys::IB_ComboKeyClick(context_.session.connection(), state_, option, view_.profile,
+  const auto outcome = keys::toggleComboOption(context_.session.connection(), state_, option, view_.profile,
                                               buttonNames(), functions);
   showOptionTicks();
   if (outcome.wrote) reportLink(outcome.link, tr("The option"));
@@ -397,7 +397,7 @@ void KeyPage::aimReleased(int value) {
   }
   const keys::FunctionNames functions(texts());
   const auto outcome =
-      keys::SettingAIMKey(context_.session.connection(), state_, value, buttonNames(), functions);
+      keys::setAimKeyStep(context_.session.connection(), state_, value, buttonNames(), functions);
   showAim(keys::aimDisplay(state_.aimStep, texts()));
   if (outcome.message == kAimKeyMissingKey) {
     // Say where the AIM key is given, not only that one is missing.

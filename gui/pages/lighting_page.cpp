@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/settings/dpi_values.h"
 #include "gui/widgets/layout_caption.h"
 
 namespace qmtr::gui {
@@ -251,22 +252,26 @@ void LightingPage::report(const device::LinkResult& result, const QString& what)
 
 void LightingPage::modeClicked(int k) {
   if (editsSuppressed()) return;
-  const auto result = shared_->session().lighting().RGBMode_OnClick(k);
+  const auto result = shared_->session().lighting().setMode(k);
   redraw();
   report(result, tr("The lighting mode"));
 }
 
 void LightingPage::stepPictureClicked(int k) {
   if (editsSuppressed()) return;
-  const auto result = shared_->session().lighting().FallTime_OnClick(k);
+  const auto result = shared_->session().lighting().setStepTimeLevel(k);
   redraw();
   report(result, tr("The lighting step"));
 }
 
 void LightingPage::stepReleased(int trackX) {
   if (!editsSuppressed()) {
+    // The ruler is drawn at the layout's spacing but snaps as if its stops were
+    // kStepRulerStep apart, with the first stop's catch area starting half a stop early.
     const int x = static_cast<int>(std::lround(static_cast<double>(trackX) * kStepRulerStep / stepSlider_->spacing()));
-    const auto result = shared_->session().lighting().slider_MCULEDStepMouseUp(x);
+    const int stop = settings::rulerStepValue(x, settings::kControllerSteps - 1, kStepRulerStep, -(kStepRulerStep / 2)) /
+                     settings::kSliderUnit;
+    const auto result = shared_->session().lighting().setLightingStep(stop);
     report(result, tr("The lighting step"));
   }
   stepSlider_->setValue(shared_->session().lighting().view().stepSliderValue);
@@ -279,14 +284,14 @@ void LightingPage::colourClicked(int n) {
   const auto chosen = ColourSwatch::chooseColour(this, qcolour(lighting.state().colours.at(at(n))),
                                                  QStringLiteral("%1 %2").arg(colourTitle_->text()).arg(n));
   if (!chosen) return;
-  const auto result = lighting.lbl_ColClick(n, rgbOf(*chosen));
+  const auto result = lighting.setColour(n, rgbOf(*chosen));
   redraw();
   report(result, tr("Lighting colour %1").arg(n));
 }
 
 void LightingPage::brightnessClicked(bool full) {
   if (editsSuppressed()) return;
-  const auto result = shared_->session().lighting().lbl_MCULEDControlClick(full);
+  const auto result = shared_->session().lighting().setControllerBrightness(full);
   redraw();
   report(result, tr("The brightness"));
 }

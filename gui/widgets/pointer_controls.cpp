@@ -91,11 +91,11 @@ PointerControls::PointerControls(SharedSettings& shared, Report report, std::fun
 
   const auto precision = [this] {
     if (editsSuppressed_()) return;
-    finish(shared_.pointer().lbl_IsControlClick());
+    finish(shared_.pointer().setPrecision(!shared_.pointer().state().precisionOn));
   };
   const auto oneScreen = [this] {
     if (editsSuppressed_()) return;
-    finish(shared_.pointer().lbl_IsScreenClick());
+    finish(shared_.pointer().setOneScreenScroll(!shared_.pointer().state().oneScreenScroll));
   };
   connect(precisionTick_, &PictureButton::clicked, this, precision);
   connect(precisionCaption_, &ClickLabel::clicked, this, precision);
@@ -158,8 +158,8 @@ void PointerControls::redraw() {
   rows_[2].widget->setValue(state.wheelSlider);
   rows_[2].widget->setEnabled(state.wheelSliderEnabled);
   for (QLabel* number : rows_[2].numbers) number->setEnabled(state.wheelSliderEnabled);
-  precisionTick_->setLit(state.precisionTicked);
-  oneScreenTick_->setLit(state.oneScreenTicked);
+  precisionTick_->setLit(state.precisionOn);
+  oneScreenTick_->setLit(state.oneScreenScroll);
   if (auto error = shared_.storeError(); error && lastApplied_.empty()) {
     effect_->setText(tr("The pointer settings file cannot be written: %1").arg(qs(*error)));
     return;

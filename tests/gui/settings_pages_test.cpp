@@ -80,7 +80,7 @@ protected:
       image::storeChecksum(std::span(image).subspan(region.offset, region.size));
     }
     session.simulatedMouse()->setImage(image);
-    ASSERT_TRUE(session.connection().Btn_Read().link);
+    ASSERT_TRUE(session.connection().readImage().link);
     trace.clear();
   }
 
@@ -123,7 +123,7 @@ TEST_F(SettingsPages, ADpiSliderClickSendsTheCoresFramesAndShowsTheValueItWrote)
   core.decodeImage();
   std::vector<std::string> expected;
   oracle.transport().setTrace(device::FrameTrace::collecting(expected));
-  ASSERT_TRUE(core.dpi().slider_DPIMouseUp(3, trackX, slider->trackWidth()));
+  ASSERT_TRUE(core.dpi().settleDpiValue(3, 9));
 
   ASSERT_FALSE(expected.empty());
   EXPECT_EQ(trace, expected);
@@ -131,6 +131,14 @@ TEST_F(SettingsPages, ADpiSliderClickSendsTheCoresFramesAndShowsTheValueItWrote)
   EXPECT_EQ(slider->value(), 900);
   EXPECT_EQ(session.simulatedMouse()->image()[45] & 0x0F, 9);
   EXPECT_TRUE(messages.isEmpty());
+}
+
+TEST(DpiSliderClick, LandsOnTheStopWhoseCatchAreaHoldsIt) {
+  // 280 pixels for fifteen values: stops 20 pixels apart, each catching from 10 before it.
+  EXPECT_EQ(dpiIndexAtTrackX(60, 280, 15), 3);
+  EXPECT_EQ(dpiIndexAtTrackX(65, 280, 15), 3);
+  EXPECT_EQ(dpiIndexAtTrackX(71, 280, 15), 4);
+  EXPECT_EQ(dpiIndexAtTrackX(0, 0, 15), 0) << "a slider of no width divides by nothing";
 }
 
 TEST_F(SettingsPages, AfterADragTheWrittenDpiIsTheShownOne) {

@@ -5,13 +5,15 @@
 #include "core/image/checksum.h"
 #include "core/image/default_images.h"
 #include "core/image/profile_file.h"
-#include "core/image/restore.h"
+#include "core/wholeimage/profile_transfer.h"
+#include "core/wholeimage/restore.h"
 #include "tests/support/sim_fixture.h"
 
 namespace qmtr::image {
 namespace {
 
 namespace fs = std::filesystem;
+using namespace wholeimage;
 
 class TempFolder {
 public:
@@ -171,7 +173,7 @@ TEST(Restore, DefaultsKeepTheMousesPatchBytesAndABackup) {
   Harness h({}, mouseImage);
   ASSERT_TRUE(h.connect());
   for (int n = 1; n <= 3; ++n) {
-    const auto outcome = DefaultParameterConfirm(h.connection, h.backups, n);
+    const auto outcome = restoreDefaultImage(h.connection, h.backups, n);
     ASSERT_TRUE(outcome.ok()) << outcome.message;
     const auto written = h.link.mouse->image();
     const auto expected = *DefaultImage(n);
@@ -187,7 +189,7 @@ TEST(Restore, TemplateDefaultEmptiesMacrosAndKeepsTheLedBlock) {
   for (std::size_t i = 496; i < 2048; ++i) mouseImage[i] = 0x5C;
   Harness h({}, mouseImage);
   ASSERT_TRUE(h.connect());
-  ASSERT_TRUE(TLDefaultParameter(h.connection, h.backups).ok());
+  ASSERT_TRUE(restoreTemplateImage(h.connection, h.backups).ok());
   const auto written = h.link.mouse->image();
   EXPECT_TRUE(std::all_of(written.begin() + 496, written.begin() + 1008, [](auto b) { return b == 0; }));
   EXPECT_TRUE(std::all_of(written.begin() + 1008, written.end(), [](auto b) { return b == 0x5C; }));
@@ -202,7 +204,7 @@ TEST(Restore, NothingIsWrittenWhenTheBackupCannotBeTaken) {
   ASSERT_TRUE(h.connect());
   const auto before = h.link.mouse->image();
   h.link.mouse->unplug();
-  const auto outcome = DefaultParameterConfirm(h.connection, h.backups, 2);
+  const auto outcome = restoreDefaultImage(h.connection, h.backups, 2);
   EXPECT_EQ(outcome.kind, OutcomeKind::TransferFailed);
   h.link.mouse->plugIn();
   EXPECT_EQ(h.link.mouse->image(), before);
@@ -212,7 +214,7 @@ TEST(Restore, NothingIsWrittenWhenTheBackupCannotBeTaken) {
 
 TEST(Restore, NoMouseMeansNothingHappens) {
   Harness h;
-  EXPECT_EQ(DefaultParameterConfirm(h.connection, h.backups, 1).kind, OutcomeKind::NoMouse);
+  EXPECT_EQ(restoreDefaultImage(h.connection, h.backups, 1).kind, OutcomeKind::NoMouse);
   EXPECT_EQ(LoadProfile(h.connection, h.backups, "x.bin").kind, OutcomeKind::NoMouse);
   EXPECT_EQ(SaveProfile(h.connection, "x").kind, OutcomeKind::NoMouse);
 }

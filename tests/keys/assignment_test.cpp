@@ -63,7 +63,7 @@ TEST(Assignment, MenuItemStoresTheCodeAndWritesBothTables) {
   auto page = h.page(1);
   CodeParameters parameters;
   parameters.combinationBits[static_cast<std::size_t>(ComboFunction::DpiUp)] = 0x08;
-  const auto outcome = KeyStatusOnClick(h.connection, page, 4, tag::kDpiUp, parameters, english());
+  const auto outcome = assignButton(h.connection, page, 4, tag::kDpiUp, parameters, english());
   EXPECT_EQ(outcome.status, AssignmentStatus::Assigned);
   EXPECT_EQ(outcome.caption, "DPI +");
   EXPECT_TRUE(outcome.link);
@@ -77,7 +77,7 @@ TEST(Assignment, MenuItemStoresTheCodeAndWritesBothTables) {
 TEST(Assignment, TheLastLeftKeyOfProfile1Stays) {
   Harness h;
   auto page = h.page(1);
-  const auto outcome = KeyStatusOnClick(h.connection, page, 1, tag::kRight, {}, english());
+  const auto outcome = assignButton(h.connection, page, 1, tag::kRight, {}, english());
   EXPECT_EQ(outcome.status, AssignmentStatus::KeptLeftKey);
   EXPECT_EQ(english().text(outcome.messageKey), "Please keep a Left Key");
   EXPECT_EQ(page.captions[0], "Left Key");
@@ -86,14 +86,14 @@ TEST(Assignment, TheLastLeftKeyOfProfile1Stays) {
 
   // Through the macro list and the key-combination dialog the click is ignored.
   const std::vector<StoredMacroName> macros{{512, 17, "m"}};
-  EXPECT_EQ(LB_NameClick(h.connection, page, 1, 0, macros, english()).status, AssignmentStatus::Ignored);
-  EXPECT_FALSE(KeyAssemblyAllowed(page, 1, english()));
-  EXPECT_TRUE(KeyAssemblyAllowed(page, 2, english()));
+  EXPECT_EQ(assignStoredMacro(h.connection, page, 1, 0, macros, english()).status, AssignmentStatus::Ignored);
+  EXPECT_FALSE(keyCombinationAllowed(page, 1, english()));
+  EXPECT_TRUE(keyCombinationAllowed(page, 2, english()));
   EXPECT_TRUE(h.link.takeTrace().empty());
 
   auto game = h.page(2);
-  EXPECT_TRUE(KeyAssemblyAllowed(game, 1, english()));
-  EXPECT_EQ(KeyStatusOnClick(h.connection, game, 1, tag::kRight, {}, english()).status, AssignmentStatus::Assigned);
+  EXPECT_TRUE(keyCombinationAllowed(game, 1, english()));
+  EXPECT_EQ(assignButton(h.connection, game, 1, tag::kRight, {}, english()).status, AssignmentStatus::Assigned);
   EXPECT_EQ(h.mouseCode(241), "01020000");
 }
 
@@ -101,14 +101,14 @@ TEST(Assignment, MacroAndKeyCombinationChoices) {
   Harness h;
   auto page = h.page(2);
   const std::vector<StoredMacroName> macros{{512, 40, "first"}, {552, 30, "second"}};
-  const auto macro = LB_NameClick(h.connection, page, 3, 1, macros, english());
+  const auto macro = assignStoredMacro(h.connection, page, 3, 1, macros, english());
   EXPECT_EQ(macro.caption, "second");
   EXPECT_EQ(h.mouseCode(249), "10022800");
 
-  const auto empty = CompleteKeyCombination(h.connection, page, 5, KeyCombinationResult{true, "", "00000000"}, english());
+  const auto empty = assignKeyCombination(h.connection, page, 5, KeyCombinationResult{true, "", "00000000"}, english());
   EXPECT_EQ(empty.caption, "Key Off");
   EXPECT_EQ(h.mouseCode(257), "00000000");
-  const auto keys = CompleteKeyCombination(h.connection, page, 6, KeyCombinationResult{true, "Alt+F4", "02043D00"}, english());
+  const auto keys = assignKeyCombination(h.connection, page, 6, KeyCombinationResult{true, "Alt+F4", "02043D00"}, english());
   EXPECT_EQ(keys.caption, "Alt+F4");
   EXPECT_EQ(h.mouseCode(261), "02043D00");
 }
@@ -120,12 +120,12 @@ TEST(Assignment, EngineerButtonsAndCombinationSlots) {
   EXPECT_EQ(engineerButtonNumber("btn_Keyx1"), -1);
   CodeParameters parameters;
   parameters.offset = 0x18;
-  const auto slot = EngineerKeyStatusOnClick(h.connection, 3, tag::kProfile1, parameters, english());
+  const auto slot = assignEngineerButton(h.connection, 3, tag::kProfile1, parameters, english());
   EXPECT_EQ(slot.caption, "Office Mode");
   const auto trace = h.link.takeTrace();
   ASSERT_EQ(trace.size(), 23u);
   EXPECT_EQ(trace[0], "> 40 05 01 87 07 80 00 18") << "the slot at 135, at once";
-  EXPECT_EQ(EngineerKeyStatusOnClick(h.connection, 101, tag::kRight, parameters, english()).status,
+  EXPECT_EQ(assignEngineerButton(h.connection, 101, tag::kRight, parameters, english()).status,
             AssignmentStatus::Assigned)
       << "no Left Key check on the engineer page";
   EXPECT_EQ(h.mouseCode(192), "01020000");
@@ -135,7 +135,7 @@ TEST(Assignment, NothingIsSentWhileEditsAreSuppressed) {
   Harness h;
   h.connection.setSuppressEdits(true);
   auto page = h.page(2);
-  EXPECT_FALSE(KeyStatusOnClick(h.connection, page, 2, tag::kMute, {}, english()).wrote);
+  EXPECT_FALSE(assignButton(h.connection, page, 2, tag::kMute, {}, english()).wrote);
   EXPECT_EQ(h.image.keyCodeString(14), "0300E200");
   EXPECT_TRUE(h.link.takeTrace().empty());
 }
@@ -181,7 +181,7 @@ TEST(Options, GameModeSwitchBytes) {
   storeButtonCode(h.image, 1, 8, *KeyFunctionCode::fromText("09000008"));
   storeButtonCode(h.image, 2, 10, *KeyFunctionCode::fromText("0B120100"));
   const auto names = h.names();
-  const auto result = fire::cb_ChangeFireFunChange(h.connection, state, 1, names, functions);
+  const auto result = fire::setGameModeSwitch(h.connection, state, 1, names, functions);
   EXPECT_TRUE(result.link);
   EXPECT_EQ(h.image.keyCodeString(26), "00000000");
   EXPECT_EQ(h.image.keyCodeString(28), "07D1F012");
@@ -192,12 +192,12 @@ TEST(Options, GameModeSwitchBytes) {
   EXPECT_EQ(trace.size(), 55u + 22u) << "the Vendor section, then both tables";
   EXPECT_EQ(h.mouseCode(139), "07D1F012");
 
-  fire::cb_IsGunFireModeClick(h.connection, state, true, names, functions);
+  fire::setGunKeysSwitch(h.connection, state, true, names, functions);
   EXPECT_EQ(h.image.keyCodeString(22), "0B120108");
-  fire::cb_ChangeFireFunChange(h.connection, state, 6, names, functions);
+  fire::setGameModeSwitch(h.connection, state, 6, names, functions);
   EXPECT_EQ(h.image.keyCodeString(22), "0B120102");
   EXPECT_EQ(h.image.keyCodeString(26), "07D1F012");
-  fire::cb_ChangeFireFunChange(h.connection, state, 0, names, functions);
+  fire::setGameModeSwitch(h.connection, state, 0, names, functions);
   EXPECT_EQ(h.image.keyCodeString(22), "0B120100");
   EXPECT_EQ(h.image.keyCodeString(26), "00000000");
   EXPECT_EQ(h.image.keyCodeString(28), "00000000");
@@ -209,13 +209,13 @@ TEST(Options, DecodingTheGameModeSwitch) {
   KeyOptionState state;
   storeButtonCode(h.image, 1, 7, *KeyFunctionCode::fromText("01040008"));
   storeButtonCode(h.image, 2, 3, *KeyFunctionCode::fromText("09020000"));  // its bit would decide otherwise
-  fire::TLRefreshFireFun(h.image, state, h.names(), functions);
+  fire::decodeGameModeSwitch(h.image, state, h.names(), functions);
   EXPECT_EQ(state.gameModeItem, 0) << "slot 4 does not switch to game mode";
   storeCombinationSlot(h.image, 4, fire::gameModeSwitchCode(0x18));
-  fire::TLRefreshFireFun(h.image, state, h.names(), functions);
+  fire::decodeGameModeSwitch(h.image, state, h.names(), functions);
   EXPECT_EQ(state.gameModeItem, 1);
   EXPECT_TRUE(state.comboTicks[1]);
-  fire::RefreshFireFun(h.image, state, h.names(), functions);
+  fire::decodeFireFunctions(h.image, state, h.names(), functions);
   EXPECT_EQ(state.decodedCombination[0], "08");
   EXPECT_EQ(state.code.combinationItems[0], 4);
 }
@@ -225,24 +225,24 @@ TEST(Options, KeyPageOptions) {
   FunctionNames functions(english());
   KeyOptionState state;
   storeButtonCode(h.image, 1, 5, *KeyFunctionCode::fromText("01100000"));  // profile 1 loses its backward
-  EXPECT_FALSE(IB_ComboKeyClick(h.connection, state, 1, 1, h.names(), functions).acted);
+  EXPECT_FALSE(toggleComboOption(h.connection, state, 1, 1, h.names(), functions).acted);
   EXPECT_TRUE(h.link.takeTrace().empty());
 
   storeButtonCode(h.image, 1, 8, *KeyFunctionCode::fromText("09000000"));
-  IB_ComboKeyClick(h.connection, state, 2, 1, h.names(), functions);
-  IB_ComboKeyClick(h.connection, state, 3, 1, h.names(), functions);
+  toggleComboOption(h.connection, state, 2, 1, h.names(), functions);
+  toggleComboOption(h.connection, state, 3, 1, h.names(), functions);
   EXPECT_EQ(state.gameModeItem, 2);
   EXPECT_EQ(std::ranges::count(state.comboTicks, true), 1);
   EXPECT_TRUE(state.comboTicks[2]);
-  IB_ComboKeyClick(h.connection, state, 3, 1, h.names(), functions);
+  toggleComboOption(h.connection, state, 3, 1, h.names(), functions);
   EXPECT_EQ(state.gameModeItem, 0);
 
   state.gameModeItem = 5;
-  cb_ChangeLEDModeFunChange(h.connection, state, 1, h.names(), functions);
+  setLedModeSwitch(h.connection, state, 1, h.names(), functions);
   EXPECT_EQ(state.gameModeItem, 0);
   EXPECT_EQ(h.image.keyCodeString(26), "0E000000");
   EXPECT_EQ(h.image.keyCodeString(17), "01080002") << "profile 2's backward button";
-  TLRefreshLEDModeFun(h.image, state, h.names(), functions);
+  decodeLedModeSwitch(h.image, state, h.names(), functions);
   EXPECT_EQ(state.ledModeSwitchItem, 1);
 }
 
@@ -250,32 +250,32 @@ TEST(Options, AimKeyProfileSwitchesAndTheCurrentProfile) {
   Harness h;
   FunctionNames functions(english());
   KeyOptionState state;
-  EXPECT_EQ(SettingAIMKey(h.connection, state, 600, h.names(), functions).message, "Str105");
+  EXPECT_EQ(setAimKeyStep(h.connection, state, 600, h.names(), functions).message, "Str105");
   EXPECT_EQ(aimDisplay(state.aimStep, english()).label, "200");
   storeButtonCode(h.image, 1, 2, *KeyFunctionCode::fromText("05000000"));
   storeButtonCode(h.image, 2, 11, *KeyFunctionCode::fromText("05000000"));
   h.link.takeTrace();
-  EXPECT_TRUE(SettingAIMKey(h.connection, state, 600, h.names(), functions).wrote);
+  EXPECT_TRUE(setAimKeyStep(h.connection, state, 600, h.names(), functions).wrote);
   EXPECT_EQ(h.mouseCode(196), "05060000");
   EXPECT_EQ(h.mouseCode(281), "05060000");
-  EXPECT_EQ(RefreshAIMKey(h.image, state, 2, h.names(), functions).label, "1600");
+  EXPECT_EQ(decodeAimKey(h.image, state, 2, h.names(), functions).label, "1600");
 
   storeButtonCode(h.image, 1, 9, *KeyFunctionCode::fromText("07810000"));
   state.code.returnToZero = true;
   state.code.changeColour = true;
   state.code.offset = 0x18;
-  cb_ProfileColorChange(h.connection, state, 2, 3, h.names(), functions);
+  setProfileSwitchColour(h.connection, state, 2, 3, h.names(), functions);
   EXPECT_EQ(h.image.keyCodeString(9), "07D13018");
 
   h.link.takeTrace();
   ProfileChoice choice;
   choice.colourItem = 10;
-  EXPECT_TRUE(cb_ProfileChange(h.connection, choice).link);
+  EXPECT_TRUE(writeProfileChoice(h.connection, choice).link);
   EXPECT_EQ(h.link.takeTrace().back(), "> 40 05 00 A4 F0 00 00 01");
   choice = ProfileChoice{};
   choice.profile = 1;
   choice.offset = 0x18;
-  (void)cb_ProfileChange(h.connection, choice);
+  (void)writeProfileChoice(h.connection, choice);
   const auto trace = h.link.takeTrace();
   ASSERT_EQ(trace.size(), 5u);
   EXPECT_EQ(trace[1], "> 40 05 00 A8 0F 00 00 01");
@@ -310,7 +310,7 @@ TEST(Assignment, AReChosenProfileSwitchKeepsItsColourFlagsAndOffset) {
     RefreshProfileSwitchParameters(h.image, controls);
     CodeParameters parameters = CollectCodeParameters(controls);
     (void)h.link.takeTrace();
-    (void)EngineerKeyStatusOnClick(h.connection, 3, c.tag, parameters, english());
+    (void)assignEngineerButton(h.connection, 3, c.tag, parameters, english());
     const auto trace = h.link.takeTrace();
     ASSERT_FALSE(trace.empty());
     EXPECT_EQ(trace[0], c.frame);

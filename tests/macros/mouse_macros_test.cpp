@@ -55,7 +55,7 @@ TEST(MouseMacros, TheDirectoryFollowsEveryImageRead) {
   EXPECT_EQ(mouse.macros.names(), (std::vector<std::string>{"one", "two"}));
   auto changed = imageWith({{"three", macroOfLength(5)}});
   mouse.link.mouse->setImage(changed);
-  ASSERT_TRUE(mouse.connection.Btn_Read().link);
+  ASSERT_TRUE(mouse.connection.readImage().link);
   EXPECT_EQ(mouse.macros.names(), std::vector<std::string>{"three"});
 }
 

@@ -16,12 +16,13 @@
 #include "core/common/atomic_file.h"
 #include "core/image/default_images.h"
 #include "core/image/profile_file.h"
-#include "core/image/restore.h"
 #include "core/keys/profile_tables.h"
 #include "core/macros/macro_name.h"
 #include "core/macros/mouse_macros.h"
 #include "core/settings/settings_session.h"
 #include "core/shell/layout_config.h"
+#include "core/wholeimage/profile_transfer.h"
+#include "core/wholeimage/restore.h"
 
 namespace qmtr {
 namespace {
@@ -49,11 +50,11 @@ const std::vector<Operation>& operations() {
   static const std::vector<Operation> all{
       {"load", true, {},
        [](app::MouseSession& session, const fs::path& folder) {
-         return image::LoadProfile(session.connection(), session.backups(), folder / "profile.bin").ok();
+         return wholeimage::LoadProfile(session.connection(), session.backups(), folder / "profile.bin").ok();
        }},
       {"defaults 2", true, {},
        [](app::MouseSession& session, const fs::path&) {
-         return image::DefaultParameterConfirm(session.connection(), session.backups(), 2).ok();
+         return wholeimage::restoreDefaultImage(session.connection(), session.backups(), 2).ok();
        }},
       {"button set", false, {image::offset::kModeAndProfile}, [](app::MouseSession& session, const fs::path&) { return assignKey(session, 3, "02010400"); }},
       {"dpi set", false, {image::offset::kCurrentDpiLevel},
@@ -63,7 +64,7 @@ const std::vector<Operation>& operations() {
          if (const auto layout = shell::LayoutSection::loadGeneral()) general = shell::readGeneralSettings(*layout);
          settings::SettingsSession settings(session.connection(), values, general);
          settings.decodeImage();
-         return static_cast<bool>(settings.dpi().cb_CPIChange(1, 5));
+         return static_cast<bool>(settings.dpi().setDpiValue(1, 5));
        }},
       {"macro add", false, {image::offset::kModeAndProfile},
        [](app::MouseSession& session, const fs::path&) {
@@ -153,7 +154,7 @@ protected:
     auto& connection = session.connection();
     if (!connection.openMouse()) return false;
     if (connection.Identify().outcome != device::Identification::Accepted) return false;
-    return static_cast<bool>(connection.Btn_Read().link);
+    return static_cast<bool>(connection.readImage().link);
   }
   static ImageBytes mouseImage(app::MouseSession& session) {
     ImageBytes bytes{};
@@ -187,14 +188,14 @@ protected:
     const bool accepted = connect(*session);
     if (operation.wholeImage) {
       image::ImageBackups backups(dataFolder / "backups");
-      const auto newest = image::newestGoodBackup(backups, session->connection().imageExpectations());
+      const auto newest = wholeimage::newestGoodBackup(backups, session->connection().imageExpectations());
       ASSERT_TRUE(newest) << where << ": no backup to recover from";
       const auto file = image::readProfileFile(*newest);
       ASSERT_TRUE(file.outcome.ok()) << where;
       if (!accepted) {
         ASSERT_TRUE(session->connection().isOpen()) << where << ": the mouse must still be reachable";
       }
-      const auto recovered = image::recoverFromBackup(session->connection(), backups, file.image, *newest);
+      const auto recovered = wholeimage::recoverFromBackup(session->connection(), backups, file.image, *newest);
       ASSERT_TRUE(recovered.ok()) << where << ": " << recovered.message;
       EXPECT_EQ(mouseImage(*session), old_) << where << ": recovery must bring the old image back";
       return;

@@ -40,10 +40,10 @@ TEST(DpiLevels, OddBytesLeaveTheirControlsAlone) {
   EXPECT_EQ(state.valueComboIndex(2), -1);
   EXPECT_EQ(state.levelCounter, 1) << "a count above 7 keeps the counter";
   EXPECT_EQ(state.displayedCurrentLevel, 0) << "a current level above 7 highlights none";
-  EXPECT_TRUE(h.session.dpi().ReapplyCurrentDpiLevel());
+  EXPECT_TRUE(h.session.dpi().reapplyCurrentLevel());
   EXPECT_TRUE(h.frames().empty()) << "no current level: nothing to re-apply";
   // A value written beside a level with no value keeps that level's nibble 15.
-  EXPECT_TRUE(h.session.dpi().cb_CPIChange(1, 4));
+  EXPECT_TRUE(h.session.dpi().setDpiValue(1, 4));
   EXPECT_EQ(h.frames(), Frames{byteWrite(44, {0xF4})});
 }
 
@@ -62,7 +62,7 @@ TEST(DpiLevels, ValueChangeWritesThePairThenReappliesTheCurrentLevel) {
   };
   for (const auto& c : cases) {
     SettingsHarness h(shippedDpi(5, c.current));
-    EXPECT_TRUE(h.session.dpi().cb_CPIChange(c.level, c.index));
+    EXPECT_TRUE(h.session.dpi().setDpiValue(c.level, c.index));
     EXPECT_EQ(h.frames(), c.frames) << "level " << c.level;
     EXPECT_EQ(h.image.vendor[dpiValueByteOffset(c.level)], h.link.mouse->image()[dpiValueByteOffset(c.level)])
         << "the working copy keeps what the mouse holds";
@@ -89,7 +89,7 @@ TEST(DpiLevels, LabelClicksEnableOrDisableOnlyAtTheEdgeAndRewriteTheCount) {
   for (const auto& c : cases) {
     SettingsHarness h(shippedDpi(c.count, 1));
     auto& dpi = h.session.dpi();
-    EXPECT_TRUE(dpi.DPILevel_OnClick(c.label)) << c.name;
+    EXPECT_TRUE(dpi.toggleLevel(c.label)) << c.name;
     EXPECT_EQ(h.frames(), c.frames) << c.name << ": byte 166 is never written here";
     EXPECT_EQ(dpi.state().levelCounter, c.counter) << c.name;
     EXPECT_EQ(dpi.state().displayedCurrentLevel, c.displayed) << c.name;
@@ -100,29 +100,27 @@ TEST(DpiLevels, LabelClicksEnableOrDisableOnlyAtTheEdgeAndRewriteTheCount) {
 TEST(DpiLevels, CurrentLevelByImageOrCombo) {
   SettingsHarness h(shippedDpi());
   auto& dpi = h.session.dpi();
-  EXPECT_TRUE(dpi.CurrentDPI_OnClick(4));
-  EXPECT_TRUE(dpi.cb_CurrentCPIChange(0));
+  EXPECT_TRUE(dpi.setCurrentLevel(4));
+  EXPECT_TRUE(dpi.setCurrentLevel(1));
   EXPECT_EQ(h.frames(), (Frames{byteWrite(166, {3}), byteWrite(166, {0})}));
   EXPECT_EQ(dpi.state().displayedCurrentLevel, 1);
-  EXPECT_EQ(dpi.CurrentDPI_OnClick(7).error(), device::LinkError::BadArgument) << "a level not in use";
+  EXPECT_EQ(dpi.setCurrentLevel(7).error(), device::LinkError::BadArgument) << "a level not in use";
   EXPECT_TRUE(h.frames().empty());
 }
 
 TEST(DpiLevels, SliderReleaseWritesTheIndexItShows) {
   SettingsHarness h(shippedDpi(5, 0));
   auto& dpi = h.session.dpi();
-  const int width = 280;  // 20 pixels per step with fifteen values
-  // A click on the thumb's own step writes nothing.
-  EXPECT_TRUE(dpi.slider_DPIMouseUp(1, 3 * 20, width));
+  // The value the level already holds writes nothing.
+  EXPECT_TRUE(dpi.settleDpiValue(1, 3));
   EXPECT_TRUE(h.frames().empty());
-  // Steps are 20 px wide from -10, so a click at 65 px lands on step 3.
-  EXPECT_TRUE(dpi.slider_DPIMouseUp(2, 65, width));
+  EXPECT_TRUE(dpi.settleDpiValue(2, 3));
   EXPECT_EQ(h.frames(), (Frames{byteWrite(44, {0x33}), byteWrite(166, {1}), byteWrite(166, {0})}));
   // A drag left at 460 shows step 5 ("1200"); that step, not 460 div 100, is written.
-  dpi.slider_DPIChange(3, 460);
+  dpi.previewDpiValue(3, 460);
   EXPECT_TRUE(dpi.state().level(3).dragging);
   EXPECT_EQ(dpi.state().level(3).valueText, "1200");
-  EXPECT_TRUE(dpi.slider_DPIMouseUp(3, 0, width));
+  EXPECT_TRUE(dpi.settleDpiValue(3, 0)) << "the previewed value wins over the index";
   EXPECT_EQ(h.frames(), (Frames{byteWrite(45, {0xA5}), byteWrite(166, {1}), byteWrite(166, {0})}));
   EXPECT_FALSE(dpi.state().level(3).dragging);
   EXPECT_EQ(dpi.state().level(3).sliderValue, 500);
@@ -133,10 +131,10 @@ TEST(DpiLevels, ColourDialogWritesChangedEditsThenAllThree) {
   // Level 1 is (0, 255, 0); the dialog returns pure red.
   SettingsHarness h(imageWith({{43, 5}, {87, 0}, {88, 255}, {89, 0}}));
   auto& dpi = h.session.dpi();
-  EXPECT_TRUE(dpi.lbl_DPIColClick(1, {255, 0, 0}));
+  EXPECT_TRUE(dpi.setLevelColour(1, {255, 0, 0}));
   EXPECT_EQ(h.frames(), (Frames{byteWrite(87, {255}), byteWrite(88, {0}), byteWrite(87, {255, 0, 0})}));
   EXPECT_EQ(dpi.state().level(1).colour, (shell::Rgb{255, 0, 0}));
-  EXPECT_TRUE(dpi.edt_CPIColourChange(2, ColourComponent::Blue, 300));
+  EXPECT_TRUE(dpi.setLevelColourComponent(2, ColourComponent::Blue, 300));
   EXPECT_EQ(h.frames(), Frames{byteWrite(92, {255})});
   EXPECT_EQ(h.image.vendor[92], 255);
 }
@@ -144,7 +142,7 @@ TEST(DpiLevels, ColourDialogWritesChangedEditsThenAllThree) {
 TEST(DpiLevels, LevelCountComboWritesOnlyTheCount) {
   SettingsHarness h(shippedDpi(5, 1));
   auto& dpi = h.session.dpi();
-  EXPECT_TRUE(dpi.cb_CPIStepsChange(2));
+  EXPECT_TRUE(dpi.setLevelCount(3));
   EXPECT_EQ(h.frames(), Frames{byteWrite(43, {2})});
   EXPECT_EQ(dpi.state().currentLevelItems, 3);
   EXPECT_EQ(dpi.state().displayedCurrentLevel, 3);
@@ -160,7 +158,7 @@ TEST(DpiLevels, TheMouseButtonMovesTheLevelThatIsReapplied) {
   const int level = h.session.dpi().state().displayedCurrentLevel;
   EXPECT_NE(level, 2);
   h.frames();
-  EXPECT_TRUE(h.session.dpi().cb_CPIChange(1, 0));
+  EXPECT_TRUE(h.session.dpi().setDpiValue(1, 0));
   const auto frames = h.frames();
   ASSERT_EQ(frames.size(), 3u);
   EXPECT_EQ(frames[2], byteWrite(166, {level - 1})) << "the level the mouse moved to stays current";
@@ -170,9 +168,9 @@ TEST(DpiLevels, EditsWaitWhileTheImageIsLoading) {
   SettingsHarness h(shippedDpi());
   h.connection.setSuppressEdits(true);
   auto& dpi = h.session.dpi();
-  EXPECT_TRUE(dpi.cb_CPIChange(1, 2));
-  EXPECT_TRUE(dpi.DPILevel_OnClick(7));
-  EXPECT_TRUE(dpi.cb_CPIStepsChange(1));
+  EXPECT_TRUE(dpi.setDpiValue(1, 2));
+  EXPECT_TRUE(dpi.toggleLevel(7));
+  EXPECT_TRUE(dpi.setLevelCount(2));
   EXPECT_TRUE(h.frames().empty());
   EXPECT_EQ(dpi.state().currentLevelItems, 2) << "the count combo still updates its controls";
 }
@@ -189,15 +187,14 @@ TEST(DpiValues, RulerSnappingAndDisplayTexts) {
                                          {9999, 14, 100, -50, 1400},
                                          {14, 11, 28, -14, 0},
                                          {15, 11, 28, -14, 100}}) {
-    EXPECT_EQ(GetSliderRulerByX(c.x, c.count, c.step, c.start), c.expected) << c.x;
+    EXPECT_EQ(rulerStepValue(c.x, c.count, c.step, c.start), c.expected) << c.x;
   }
   const DpiValueTable values;
   EXPECT_EQ(values.sliderMaximum(), 1409);
-  EXPECT_EQ(values.GetDisplayByIndex(1), "200");
-  EXPECT_EQ(values.GetDisplayByIndex(15), "12000");
-  EXPECT_EQ(values.GetDisplayByIndex(0), "");
-  EXPECT_EQ(values.GetDisplayByIndex(16), "");
-  EXPECT_EQ(values.GetValueBySliderClick(0, 0), 0) << "a slider of no width divides by nothing";
+  EXPECT_EQ(values.textOfNumber(1), "200");
+  EXPECT_EQ(values.textOfNumber(15), "12000");
+  EXPECT_EQ(values.textOfNumber(0), "");
+  EXPECT_EQ(values.textOfNumber(16), "");
 }
 
 }  // namespace

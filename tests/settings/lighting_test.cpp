@@ -90,7 +90,7 @@ TEST(Lighting, ModeClicksWriteTheModeNibble) {
   for (const auto& c : std::vector<Case>{{0x83, 5, 0x85}, {0x02, 1, 0x00}, {0x41, 3, 0x42}}) {
     SettingsHarness h(imageWith({{165, c.typeAndMode}, {42, 0xFF}}));
     auto& lighting = h.session.lighting();
-    EXPECT_TRUE(lighting.RGBMode_OnClick(c.mode));
+    EXPECT_TRUE(lighting.setMode(c.mode));
     EXPECT_EQ(h.frames(), Frames{byteWrite(165, {c.written})});
     EXPECT_EQ(lighting.view().modes[static_cast<std::size_t>(c.mode - 1)].selected, true);
     EXPECT_EQ(lighting.state().modeItem, c.mode - 1);
@@ -131,16 +131,16 @@ TEST(Lighting, TypeChangeOffersEveryModeAndWritesMaskAndMode) {
 TEST(Lighting, UntickingEveryModeLeavesNothingToChoose) {
   SettingsHarness h(imageWith({{165, 0x83}, {42, 0xFE}}));
   auto& lighting = h.session.lighting();
-  for (int box = 0; box < 7; ++box) EXPECT_TRUE(lighting.setModeTick(box, false));
+  for (int mode = 1; mode <= 7; ++mode) EXPECT_TRUE(lighting.setModeOffered(mode, false));
   const auto frames = h.frames();
   EXPECT_EQ(frames.back(), byteWrite(42, {0x00}));
   for (const auto& item : lighting.modeItems()) EXPECT_FALSE(item) << "every item reads ------";
-  EXPECT_TRUE(lighting.cb_BreModeChange(0));
+  EXPECT_TRUE(lighting.setEngineerMode(1));
   EXPECT_TRUE(h.frames().empty()) << "a ------ item cannot be chosen";
 
   // Unticking the selected mode moves the choice to the first one offered.
   SettingsHarness g(imageWith({{165, 0x83}, {42, 0xFE}}));
-  EXPECT_TRUE(g.session.lighting().setModeTick(2, false));
+  EXPECT_TRUE(g.session.lighting().setModeOffered(3, false));
   EXPECT_EQ(g.frames(), (Frames{byteWrite(42, {0xF6}), byteWrite(165, {0x81})}));
 }
 
@@ -148,11 +148,11 @@ TEST(Lighting, StepPicturesBreathingAndColours) {
   SettingsHarness h(imageWith({{56, 3}, {57, 0}, {58, 0}, {59, 0}}));
   auto& lighting = h.session.lighting();
   EXPECT_EQ(lighting.view().stepPicture, 1);
-  EXPECT_TRUE(lighting.FallTime_OnClick(10));
-  EXPECT_TRUE(lighting.edt_BreathChange(BreathField::LowerTime, 5000));
-  EXPECT_TRUE(lighting.edt_BreathChange(BreathField::Upper, 70000));
-  EXPECT_TRUE(lighting.lbl_ColClick(1, {0, 0, 255}));
-  EXPECT_TRUE(lighting.edt_StepTimeChange(300));
+  EXPECT_TRUE(lighting.setStepTimeLevel(10));
+  EXPECT_TRUE(lighting.setBreathing(BreathField::LowerTime, 5000));
+  EXPECT_TRUE(lighting.setBreathing(BreathField::Upper, 70000));
+  EXPECT_TRUE(lighting.setColour(1, {0, 0, 255}));
+  EXPECT_TRUE(lighting.setStepTime(300));
   EXPECT_EQ(h.frames(), (Frames{byteWrite(56, {50}), byteWrite(52, {0x0F, 0xFE}), byteWrite(50, {0xFF, 0xFF}),
                                 byteWrite(59, {255}), byteWrite(57, {0, 0, 255}), byteWrite(56, {255})}));
   EXPECT_EQ(lighting.state().breathing.lowerTime, 4094);
@@ -166,7 +166,7 @@ TEST(Lighting, StepSliderSendsEachControllersFrames) {
     SettingsHarness h(imageWith({{165, 0x81}, {1016, 3}, {1017, 0x81}}));
     auto& lighting = h.session.lighting();
     EXPECT_EQ(lighting.state().stepSliderValue, 400);
-    EXPECT_TRUE(lighting.slider_MCULEDStepMouseUp(2 * 33));
+    EXPECT_TRUE(lighting.setLightingStep(2));
     const auto frames = h.frames();
     ASSERT_EQ(frames.size(), 1u + 3u + 3u);
     EXPECT_EQ(frames[0], hexLine({0x40, 0x07, 0x03, 0xF0, 0x00, 0x10, 0x00, 0x00}));
@@ -177,14 +177,14 @@ TEST(Lighting, StepSliderSendsEachControllersFrames) {
     EXPECT_EQ(mouse[1016], 5);
     EXPECT_TRUE(image::checksumValid(std::span(mouse).subspan(1016, 8)));
     EXPECT_EQ(h.image.macroBuffer[1023 - 496], mouse[1023]) << "the macro buffer carries the same LED bytes";
-    EXPECT_TRUE(lighting.lbl_MCULEDControlClick(false));
+    EXPECT_TRUE(lighting.setControllerBrightness(false));
     EXPECT_EQ(h.link.mouse->image()[1017], 0x01);
     EXPECT_FALSE(lighting.view().fullBrightness);
   }
   {
     // RGB on an I2C mouse: byte 56 from the step list, then the first section's checksum.
     SettingsHarness h(imageWith({{165, 0x02}}));
-    EXPECT_TRUE(h.session.lighting().slider_MCULEDStepMouseUp(7 * 33));
+    EXPECT_TRUE(h.session.lighting().setLightingStep(7));
     const auto frames = h.frames();
     ASSERT_EQ(frames.size(), 2u);
     EXPECT_EQ(frames[0], byteWrite(56, {220}));
@@ -218,9 +218,9 @@ TEST(Lighting, NothingReachesTheMouseWhileEditsAreHeld) {
   SettingsHarness h(imageWith({{165, 0x81}}));
   h.connection.setSuppressEdits(true);
   auto& lighting = h.session.lighting();
-  EXPECT_TRUE(lighting.RGBMode_OnClick(2));
-  EXPECT_TRUE(lighting.slider_MCULEDStepMouseUp(0));
-  EXPECT_TRUE(lighting.edt_BreathChange(BreathField::Lower, 1));
+  EXPECT_TRUE(lighting.setMode(2));
+  EXPECT_TRUE(lighting.setLightingStep(0));
+  EXPECT_TRUE(lighting.setBreathing(BreathField::Lower, 1));
   EXPECT_TRUE(h.session.changeLedType(LedType::RGB).link);
   EXPECT_TRUE(h.frames().empty());
   EXPECT_EQ(lighting.state().selectedMode, 2) << "the page still shows the choice";

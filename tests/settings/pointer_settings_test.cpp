@@ -95,11 +95,11 @@ TEST(PointerSettings, StoredValuesBecomeSliderPositionsAndTicks) {
     EXPECT_EQ(state.speedSlider, c.speed == 0 ? 0 : pointerSliderValue(c.speed));
     EXPECT_EQ(state.doubleClickPosition, c.doubleClick);
     EXPECT_EQ(state.wheelSelection, c.wheel);
-    EXPECT_EQ(state.precisionTicked, c.precision);
-    EXPECT_EQ(state.oneScreenTicked, c.oneScreen);
+    EXPECT_EQ(state.precisionOn, c.precision);
+    EXPECT_EQ(state.oneScreenScroll, c.oneScreen);
   }
   PointerHarness oneScreen({}, {{"WheelScrollLines", "-1"}});
-  EXPECT_TRUE(oneScreen.settings.state().oneScreenTicked);
+  EXPECT_TRUE(oneScreen.settings.state().oneScreenScroll);
   EXPECT_FALSE(oneScreen.settings.state().wheelSliderEnabled);
   EXPECT_EQ(oneScreen.settings.state().rememberedWheelPosition, 1);
 }
@@ -123,8 +123,8 @@ TEST(PointerSettings, AChangeRewritesEveryValueFromItsTableAndAppliesInOrder) {
 
 TEST(PointerSettings, TicksAndOneScreenScrolling) {
   PointerHarness h({{"MouseSensitivity", "10"}}, {{"WheelScrollLines", "-1"}});
-  EXPECT_FALSE(h.settings.state().precisionTicked);
-  h.settings.lbl_IsControlClick();
+  EXPECT_FALSE(h.settings.state().precisionOn);
+  h.settings.setPrecision(true);
   EXPECT_EQ(h.stored(kMouseKey, "MouseSpeed"), "1");
   EXPECT_EQ(h.stored(kMouseKey, "MouseThreshold1"), "6");
   EXPECT_EQ(h.stored(kMouseKey, "MouseThreshold2"), "10");
@@ -133,12 +133,12 @@ TEST(PointerSettings, TicksAndOneScreenScrolling) {
   EXPECT_EQ(h.applier.calls.at(3), "wheel -1");
 
   h.applier.calls.clear();
-  h.settings.lbl_IsScreenClick();  // off: back to the remembered position
+  h.settings.setOneScreenScroll(false);  // back to the remembered position
   EXPECT_EQ(h.stored(kDesktopKey, "WheelScrollLines"), "1");
   EXPECT_TRUE(h.settings.state().wheelSliderEnabled);
   h.settings.setPosition(PointerSlider::Wheel, 5);
-  h.settings.lbl_IsScreenClick();  // on
-  h.settings.lbl_IsScreenClick();  // off again: position 5
+  h.settings.setOneScreenScroll(true);
+  h.settings.setOneScreenScroll(false);  // position 5 again
   EXPECT_EQ(h.stored(kDesktopKey, "WheelScrollLines"), "5");
 }
 
@@ -150,7 +150,7 @@ TEST(PointerSettings, AStoreThatCannotBeOpenedStillAppliesTheState) {
   PointerSettings settings(store, applier);
   settings.refresh();
   EXPECT_EQ(settings.state().speedPosition, 0);
-  EXPECT_TRUE(settings.state().precisionTicked) << "the ticks stay as the window made them";
+  EXPECT_TRUE(settings.state().precisionOn) << "the ticks stay as the window made them";
   const auto change = settings.setPosition(PointerSlider::Speed, 11);
   EXPECT_FALSE(change.storeErrors.empty());
   EXPECT_EQ(applier.calls.size(), 4u);
@@ -162,7 +162,7 @@ TEST(PointerStore, AFirstRunStartsFromTheDesktopOrTheUsualDefaults) {
   EXPECT_FALSE(seedEmptyPointerStore(fresh.store, fresh.applier));
   fresh.settings.refresh();
   EXPECT_EQ(fresh.settings.state().speedPosition, 6);
-  EXPECT_TRUE(fresh.settings.state().precisionTicked) << "a first change must not switch acceleration off";
+  EXPECT_TRUE(fresh.settings.state().precisionOn) << "a first change must not switch acceleration off";
   EXPECT_EQ(fresh.settings.state().wheelSelection, 3);
 
   PointerHarness fromDesktop;

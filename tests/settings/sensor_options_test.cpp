@@ -112,7 +112,7 @@ TEST(ReportRate, ANewRateReconnectsTheSameRateDoesNot) {
   auto& rate = h.session.reportRate();
   EXPECT_EQ(rate.rememberedRate(), 500);
   EXPECT_EQ(rate.userChoice(), 3);
-  const auto first = rate.ReportRate_OnClick(4);
+  const auto first = rate.setReportRate(1000);
   EXPECT_TRUE(first.write);
   EXPECT_TRUE(first.reconnected);
   EXPECT_EQ(h.frames(), (Frames{byteWrite(4, {0xFF}), "> 40 0E 00 00 00 00 00 00"}));
@@ -122,12 +122,12 @@ TEST(ReportRate, ANewRateReconnectsTheSameRateDoesNot) {
   ASSERT_EQ(h.connection.poll().event, device::PollEvent::MouseFound);
   EXPECT_EQ(rate.rememberedRate(), 1000);
   h.frames();
-  const auto again = rate.ReportRate_OnClick(4);
+  const auto again = rate.setReportRate(1000);
   EXPECT_FALSE(again.reconnected);
   EXPECT_EQ(h.frames(), Frames{byteWrite(4, {0xFF})});
-  const auto combo = rate.cb_RepRateChange(0);
+  const auto combo = rate.setReportRate(125);
   EXPECT_TRUE(combo.reconnected);
-  EXPECT_EQ(rate.userChoice(), 4) << "the operator combo leaves the user page's pictures";
+  EXPECT_EQ(rate.userChoice(), 1) << "every place that shows the rate follows the write";
 
   ASSERT_EQ(h.connection.poll().event, device::PollEvent::MouseFound);
   h.link.mouse->unplug();
@@ -138,7 +138,7 @@ TEST(ReportRate, ANewRateReconnectsTheSameRateDoesNot) {
 TEST(ReportRate, AFailedWriteIsReportedAndDoesNotReconnect) {
   SettingsHarness h(imageWith({{4, 0xEF}}));
   h.link.mouse->unplug();
-  const auto change = h.session.reportRate().ReportRate_OnClick(1);
+  const auto change = h.session.reportRate().setReportRate(125);
   EXPECT_FALSE(change.write);
   EXPECT_FALSE(change.reconnected);
   EXPECT_EQ(h.session.reportRate().rememberedRate(), 500);

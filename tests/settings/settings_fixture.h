@@ -57,7 +57,7 @@ struct SettingsHarness {
         session(connection, values, general) {
     EXPECT_TRUE(connection.openMouse());
     EXPECT_EQ(connection.Identify().outcome, device::Identification::Accepted);
-    EXPECT_TRUE(connection.Btn_Read().link);
+    EXPECT_TRUE(connection.readImage().link);
     link.takeTrace();
   }
 

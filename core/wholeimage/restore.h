@@ -1,7 +1,8 @@
 #pragma once
 // Replacing the whole image in the mouse: built-in defaults, the engineer's
 // template default, and the shared steps every whole-image write takes
-// (backup first, write, reconnect).
+// (backup first, write, reconnect). This sits above both the image and the
+// device layer, which know nothing of each other.
 
 #include <filesystem>
 #include <functional>
@@ -12,7 +13,11 @@
 #include "core/device/connection.h"
 #include "core/image/image_backups.h"
 
-namespace qmtr::image {
+namespace qmtr::wholeimage {
+
+using image::ImageBackups;
+using image::ImageBytes;
+using image::ImageExpectations;
 
 struct MouseSnapshot {
   Outcome outcome;
@@ -50,12 +55,12 @@ std::optional<std::filesystem::path> newestGoodBackup(const ImageBackups& backup
 Outcome recoverFromBackup(device::Connection& connection, ImageBackups& backups, const ImageBytes& image,
                           const std::filesystem::path& from);
 
-// `DefaultParameterConfirm` n (1..3): default image n, keeping the mouse's
+// Default image n (1..3), keeping the mouse's
 // own patch header and code unless our default images carry them.
-Outcome DefaultParameterConfirm(device::Connection& connection, ImageBackups& backups, int n);
+Outcome restoreDefaultImage(device::Connection& connection, ImageBackups& backups, int n);
 
-// `TLDefaultParameter`: the working copies rebuilt from the repair templates,
+// The working copies rebuilt from the repair templates,
 // the macro area emptied and the gun presets table cleared.
-Outcome TLDefaultParameter(device::Connection& connection, ImageBackups& backups);
+Outcome restoreTemplateImage(device::Connection& connection, ImageBackups& backups);
 
-}  // namespace qmtr::image
+}  // namespace qmtr::wholeimage

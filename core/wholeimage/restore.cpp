@@ -1,11 +1,13 @@
-#include "core/image/restore.h"
+#include "core/wholeimage/restore.h"
 
 #include <algorithm>
 
 #include "core/image/default_images.h"
 #include "core/image/profile_file.h"
 
-namespace qmtr::image {
+namespace qmtr::wholeimage {
+
+using namespace image;
 
 namespace {
 
@@ -112,7 +114,7 @@ Outcome recoverFromBackup(device::Connection& connection, ImageBackups& backups,
   return outcome;
 }
 
-Outcome DefaultParameterConfirm(device::Connection& connection, ImageBackups& backups, int n) {
+Outcome restoreDefaultImage(device::Connection& connection, ImageBackups& backups, int n) {
   if (n < 1 || n > static_cast<int>(kDefaultImageCount)) {
     return Outcome::failure(OutcomeKind::Usage, "There are default images 1, 2 and 3.");
   }
@@ -130,7 +132,7 @@ Outcome DefaultParameterConfirm(device::Connection& connection, ImageBackups& ba
                            });
 }
 
-Outcome TLDefaultParameter(device::Connection& connection, ImageBackups& backups) {
+Outcome restoreTemplateImage(device::Connection& connection, ImageBackups& backups) {
   if (!connection.isOpen()) return noMouse();
   device::LongOperationScope operation(connection);
   auto& image = connection.image();
@@ -161,4 +163,4 @@ Outcome TLDefaultParameter(device::Connection& connection, ImageBackups& backups
   return outcome;
 }
 
-}  // namespace qmtr::image
+}  // namespace qmtr::wholeimage
