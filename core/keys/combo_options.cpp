@@ -280,7 +280,8 @@ OptionOutcome writeProfileChoice(device::Connection& connection, const ProfileCh
                                       std::pair{kModeByte2, std::uint8_t{0}}, std::pair{kModeByte3, byte3},
                                       std::pair{image::offset::kModeAndProfile, mode}}) {
     user[offset - image::kUserSection.offset] = value;
-    outcome.link.andThen([&] { return writeByte(connection, offset, value); });
+    // Copied in: clang before 16 cannot capture a structured binding.
+    outcome.link.andThen([&connection, at = offset, byte = value] { return writeByte(connection, at, byte); });
   }
   return outcome;
 }
