@@ -179,18 +179,24 @@ void AdvancedPage::report(const device::LinkResult& result, const QString& what)
   if (!result) context_.report(linkOutcome(result, what));
 }
 
+void AdvancedPage::dpiWritten(const device::LinkResult& result, const QString& what) {
+  // The copy takes bytes only once the mouse took them, and a level change
+  // leaves the mouse's current level where it was: the levels are decoded
+  // from the copy again so the page never shows what the mouse does not hold.
+  auto& settings = shared_->session();
+  settings.dpi().load(settings.lighting().state().ledType);
+  redrawDpi();
+  report(result, what);
+}
+
 void AdvancedPage::levelLabelClicked(int n) {
   if (editsSuppressed()) return;
-  const auto result = shared_->session().dpi().toggleLevel(n);
-  redrawDpi();
-  report(result, tr("The number of DPI levels"));
+  dpiWritten(shared_->session().dpi().toggleLevel(n), tr("The number of DPI levels"));
 }
 
 void AdvancedPage::selectionClicked(int n) {
   if (editsSuppressed()) return;
-  const auto result = shared_->session().dpi().setCurrentLevel(n);
-  redrawDpi();
-  report(result, tr("The current DPI level"));
+  dpiWritten(shared_->session().dpi().setCurrentLevel(n), tr("The current DPI level"));
 }
 
 void AdvancedPage::sliderDragged(int n, int value) {
@@ -204,10 +210,9 @@ void AdvancedPage::sliderReleased(int n, int trackX) {
   if (!editsSuppressed()) {
     auto& dpi = shared_->session().dpi();
     const int index = dpiIndexAtTrackX(trackX, row(n).slider->trackWidth(), dpi.values().count());
-    const auto result = dpi.settleDpiValue(n, index);
-    report(result, tr("The value of DPI level %1").arg(n));
+    dpiWritten(dpi.settleDpiValue(n, index), tr("The value of DPI level %1").arg(n));
   }
-  // The thumb settles on the step the core kept (after a drag, the one whose value is shown).
+  // The thumb settles on the step the mouse holds.
   const auto& level = shared_->session().dpi().state().level(n);
   row(n).slider->setValue(level.sliderValue);
   redrawDpi();
@@ -220,9 +225,7 @@ void AdvancedPage::colourClicked(int n) {
   const auto chosen = ColourSwatch::chooseColour(this, qcolour(dpi.state().level(n).colour),
                                                  QStringLiteral("DPI%1").arg(n));
   if (!chosen) return;
-  const auto result = dpi.setLevelColour(n, rgbOf(*chosen));
-  redrawDpi();
-  report(result, tr("The colour of DPI level %1").arg(n));
+  dpiWritten(dpi.setLevelColour(n, rgbOf(*chosen)), tr("The colour of DPI level %1").arg(n));
 }
 
 void AdvancedPage::reportRateClicked(int n) {

@@ -62,6 +62,8 @@ private:
 
   bool editsSuppressed() const;
   void report(const device::LinkResult& result, const QString& what);
+  // After every DPI write: the levels as the copy holds them, and a failure said.
+  void dpiWritten(const device::LinkResult& result, const QString& what);
 
   PageContext& context_;
   std::shared_ptr<SharedSettings> shared_;

@@ -12,6 +12,7 @@
 #include "core/macros/macro_directory.h"
 #include "core/settings/dpi_values.h"
 #include "gui/language_translator.h"
+#include "gui/widgets/shared_settings.h"
 
 namespace qmtr::gui {
 
@@ -52,6 +53,25 @@ QString physicalButtonName(int button) {
     default: return QObject::tr("Button %1: an extra button (a keyboard key as the mouse ships)").arg(button);
   }
 }
+
+// The working copies a key-page write changes before it sends them.
+struct KeySections {
+  image::VendorSection vendor;
+  image::UserSection user;
+  image::ProfileSection profile1;
+  image::ProfileSection profile2;
+
+  static KeySections of(const image::ConfigurationImage& image) {
+    return {image.vendor, image.user, image.profile1, image.profile2};
+  }
+  void restoreInto(image::ConfigurationImage& image) const {
+    image.vendor = vendor;
+    image.user = user;
+    image.profile1 = profile1;
+    image.profile2 = profile2;
+    image.rebuildKeyCodeStrings();
+  }
+};
 
 }  // namespace
 
@@ -244,11 +264,15 @@ int KeyPage::currentProfileOfImage() const {
 }
 
 void KeyPage::refreshFromImage() {
-  menu_->close();
-  auto& image = context_.session.image();
   // The mode byte as the mouse last gave it or the mode buttons last set it;
   // the third mode has no table and shows profile 1.
   view_.profile = std::max(1, currentProfileOfImage());
+  redrawFromImage();
+}
+
+void KeyPage::redrawFromImage() {
+  menu_->close();
+  auto& image = context_.session.image();
   const auto names = buttonNames();
   const keys::FunctionNames functions(texts());
   state_ = {};
@@ -292,11 +316,25 @@ void KeyPage::showAim(const keys::AimDisplay& display) {
 
 bool KeyPage::editsAllowed() const { return !context_.session.connection().suppressEdits(); }
 
+template <typename Write>
+auto KeyPage::writeAndRedraw(Write write) {
+  // An operation changes the working copy before it sends it; when the mouse
+  // does not take the bytes, the copy goes back to what the mouse held, and the
+  // mouse is read again at the next poll in case part of the write landed.
+  const auto held = KeySections::of(context_.session.image());
+  const auto outcome = write();
+  if (outcome.wrote && !outcome.link) {
+    held.restoreInto(context_.session.image());
+    context_.session.connection().rereadAtNextPoll();
+  }
+  // One change can clear another in the mouse (a game-mode switch frees the
+  // LED mode's slot), so everything shown comes from the copy again.
+  redrawFromImage();
+  return outcome;
+}
+
 void KeyPage::reportLink(const device::LinkResult& link, const QString& what) {
-  if (link) return;
-  const auto kind = link.error() == device::LinkError::NotOpen ? OutcomeKind::NoMouse : OutcomeKind::TransferFailed;
-  context_.report(Outcome::failure(
-      kind, tr("%1 is kept here but was not written to the mouse: %2.").arg(what, programText(link.message())).toStdString()));
+  if (!link) context_.report(linkOutcome(link, what));
 }
 
 // --- the menu ---
@@ -331,7 +369,9 @@ void KeyPage::chooseLeaf(int tag) {
   menu_->close();
   if (!editsAllowed()) return;
   const int button = menuButton_;
-  const auto outcome = keys::assignButton(context_.session.connection(), view_, button, tag, codeParameters(), texts());
+  const auto outcome = writeAndRedraw([&] {
+    return keys::assignButton(context_.session.connection(), view_, button, tag, codeParameters(), texts());
+  });
   showAssignment(outcome, button);
 }
 
@@ -340,8 +380,10 @@ void KeyPage::chooseMacro(int row) {
   if (!editsAllowed()) return;
   if (row < 0 || static_cast<std::size_t>(row) >= macroEntries_.size()) return;
   const int button = menuButton_;
-  const auto outcome = keys::assignStoredMacro(context_.session.connection(), view_, button,
-                                          macroEntries_[static_cast<std::size_t>(row)], naming().macros, texts());
+  const auto outcome = writeAndRedraw([&] {
+    return keys::assignStoredMacro(context_.session.connection(), view_, button,
+                                   macroEntries_[static_cast<std::size_t>(row)], naming().macros, texts());
+  });
   showAssignment(outcome, button);
 }
 
@@ -353,7 +395,9 @@ void KeyPage::openKeyCombination() {
   auto* dialog = new KeyCombinationWindow(context_.layout, texts(), window());
   dialog->confirmed = [this, button](const keys::KeyCombinationResult& result) {
     if (!editsAllowed()) return;
-    const auto outcome = keys::assignKeyCombination(context_.session.connection(), view_, button, result, texts());
+    const auto outcome = writeAndRedraw([&] {
+      return keys::assignKeyCombination(context_.session.connection(), view_, button, result, texts());
+    });
     showAssignment(outcome, button);
   };
   dialog->finished = [this] { context_.lockWindow(false); };
@@ -362,7 +406,6 @@ void KeyPage::openKeyCombination() {
 }
 
 void KeyPage::showAssignment(const keys::AssignmentOutcome& outcome, int button) {
-  keyLabel(button)->setCaption(qs(view_.captions[static_cast<std::size_t>(button - 1)]));
   if (!outcome.messageKey.empty()) context_.showMessageKey(outcome.messageKey);
   if (outcome.status == keys::AssignmentStatus::NoCode) {
     context_.report(Outcome::failure(OutcomeKind::Refused, tr("This mouse has no code for that function.").toStdString()));
@@ -377,9 +420,10 @@ void KeyPage::comboOptionClicked(int option) {
   menu_->close();
   if (!editsAllowed()) return;
   const keys::FunctionNames functions(texts());
-  const auto outcome = keys::toggleComboOption(context_.session.connection(), state_, option, view_.profile,
-                                              buttonNames(), functions);
-  showOptionTicks();
+  const auto outcome = writeAndRedraw([&] {
+    return keys::toggleComboOption(context_.session.connection(), state_, option, view_.profile, buttonNames(),
+                                   functions);
+  });
   if (outcome.wrote) reportLink(outcome.link, tr("The option"));
 }
 
@@ -396,9 +440,8 @@ void KeyPage::aimReleased(int value) {
     return;
   }
   const keys::FunctionNames functions(texts());
-  const auto outcome =
-      keys::setAimKeyStep(context_.session.connection(), state_, value, buttonNames(), functions);
-  showAim(keys::aimDisplay(state_.aimStep, texts()));
+  const auto outcome = writeAndRedraw(
+      [&] { return keys::setAimKeyStep(context_.session.connection(), state_, value, buttonNames(), functions); });
   if (outcome.message == kAimKeyMissingKey) {
     // Say where the AIM key is given, not only that one is missing.
     context_.report(Outcome::failure(

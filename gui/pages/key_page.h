@@ -61,7 +61,8 @@ private:
   keys::ButtonNameTable buttonNames() const;
   keys::CodeParameters codeParameters() const;
 
-  void refreshFromImage();   // after every read: captions, options, AIM
+  void refreshFromImage();   // after every read: the profile of the mode, then all the rest
+  void redrawFromImage();    // captions, options and AIM of the shown profile, from the copy
   void showProfile(int profile);
   void recaption();          // the labels from the shown profile's codes
   void showOptionTicks();
@@ -75,6 +76,9 @@ private:
   void comboOptionClicked(int option);
   void aimMoved(int value);
   void aimReleased(int value);
+  // Runs one write and redraws the page from the copy, which holds what the mouse holds.
+  template <typename Write>
+  auto writeAndRedraw(Write write);
   void reportLink(const device::LinkResult& link, const QString& what);
   bool editsAllowed() const;
 

@@ -277,6 +277,56 @@ TEST_F(KeyPageTest, AComboOptionTicksAndWritesTheSwitch) {
   EXPECT_EQ(mouseCode(139), "07D1F018") << "with the offset of the profile switch the mouse holds";
 }
 
+// An option can clear another one in the mouse (holding middle frees the
+// combination slot right + backward uses for the LED mode): after each click
+// the ticks are the ones a fresh read of the mouse shows.
+TEST_F(KeyPageTest, TheTicksAfterAnOptionClickAreTheOnesTheMouseHolds) {
+  const std::vector<int> clicks[] = {{1, 2}, {1, 6}, {2, 1}, {2, 2}, {1, 3, 1}};
+  const auto original = session.simulatedMouse()->image();
+  const auto ticks = [this] {
+    std::string shown;
+    for (int n = 1; n <= keys::kComboOptionCount; ++n) shown += page->comboOption(n)->isTicked() ? '1' : '0';
+    return shown;
+  };
+  for (const auto& sequence : clicks) {
+    ASSERT_NO_FATAL_FAILURE(mouseHolds(original));
+    std::string name;
+    for (const int option : sequence) {
+      name += std::to_string(option) + " ";
+      QTest::mouseClick(page->comboOption(option), Qt::LeftButton, {}, page->comboOption(option)->rect().center());
+      const auto afterClick = ticks();
+      ASSERT_NO_FATAL_FAILURE(mouseHolds(session.simulatedMouse()->image()));
+      EXPECT_EQ(afterClick, ticks()) << "after clicking " << name;
+    }
+  }
+}
+
+// A write the mouse did not take leaves the label, the tick and the working
+// copy as the mouse holds them, and says so.
+TEST_F(KeyPageTest, AFailedWriteLeavesTheControlAsTheMouseHoldsIt) {
+  const auto caption = page->keyLabel(4)->caption();
+  const auto held = session.simulatedMouse()->image();
+  clickLabel(4);
+  hover("Key_Special");
+  hover("Key_CPIKey");
+  session.simulatedMouse()->unplug();
+  choose("Key_CPII");
+  EXPECT_EQ(page->keyLabel(4)->caption(), caption);
+  ASSERT_EQ(messages.size(), 1);
+  EXPECT_TRUE(messages[0].startsWith(QStringLiteral("Button 4 was not written to the mouse")))
+      << messages[0].toStdString();
+
+  messages.clear();
+  QTest::mouseClick(page->comboOption(2), Qt::LeftButton, {}, page->comboOption(2)->rect().center());
+  EXPECT_FALSE(page->comboOption(2)->isTicked());
+  EXPECT_EQ(messages.size(), 1);
+  const auto heldCode = [&](std::size_t offset) {
+    return keys::KeyFunctionCode::fromBytes(std::span(held).subspan(offset, 4)).text();
+  };
+  EXPECT_EQ(keys::buttonCode(session.image(), 1, 4).text(), heldCode(204)) << "the working copy too";
+  EXPECT_EQ(keys::buttonCode(session.image(), 1, 7).text(), heldCode(216));
+}
+
 // QMTR_KEY_PAGE_SHOTS=DIR saves pictures of the page with the menu open at
 // each level, and of the dialogs, in all three languages.
 TEST_F(KeyPageTest, Screenshots) {

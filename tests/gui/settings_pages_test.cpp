@@ -225,6 +225,38 @@ TEST_F(SettingsPages, AColourChosenInTheDialogIsWrittenAndACancelWritesNothing) 
   EXPECT_TRUE(trace.empty());
 }
 
+// A level label adds or removes a level; the lit level is the one the mouse
+// runs afterwards, and a write it did not take changes nothing shown.
+TEST_F(SettingsPages, TheLitDpiLevelIsTheOneTheMouseHolds) {
+  mouseHolds({{43, 2}, {166, 1}});
+  const auto litLevel = [this] {
+    int shown = 0;
+    for (int n = 1; n <= 8; ++n) {
+      if (lit(2, QStringLiteral("Img_DPI%1").arg(n))) shown = shown == 0 ? n : -1;
+    }
+    return shown;
+  };
+  const auto heldLevel = [this] { return session.simulatedMouse()->image()[166] + 1; };
+  struct Case {
+    int label;
+    const char* what;
+  };
+  const Case cases[] = {{4, "a level added"}, {4, "the last level removed"}, {2, "a middle level: nothing"}};
+  for (const auto& c : cases) {
+    QTest::mouseClick(control(2, QStringLiteral("lbl_DPI%1").arg(c.label)), Qt::LeftButton);
+    EXPECT_EQ(litLevel(), heldLevel()) << c.what;
+  }
+
+  mouseHolds({{43, 2}, {166, 1}});
+  session.simulatedMouse()->unplug();
+  for (const char* name : {"lbl_DPI4", "lbl_DPI3", "Img_DPI3"}) {
+    QTest::mouseClick(control(2, QString::fromLatin1(name)), Qt::LeftButton);
+    EXPECT_EQ(litLevel(), 2) << name << " not written";
+    EXPECT_TRUE(control(2, QStringLiteral("slider_DPI3"))->isEnabled()) << name;
+    EXPECT_FALSE(control(2, QStringLiteral("slider_DPI4"))->isEnabled()) << name;
+  }
+}
+
 TEST_F(SettingsPages, AWriteTheMouseDidNotTakeIsReported) {
   session.simulatedMouse()->unplug();
   QTest::mouseClick(control(3, QStringLiteral("lbl_LED1")), Qt::LeftButton);
