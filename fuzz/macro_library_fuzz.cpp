@@ -1,6 +1,7 @@
 // Any file as the macro library, a one-macro import or a whole-library
-// import: a file of the wrong size changes nothing, one of the right size is
-// taken byte for byte, and every record it holds can be shown.
+// import: a file of the wrong size changes nothing, a library of the right
+// size is read byte for byte, an import is taken byte for byte or refused
+// whole, and every record can be shown.
 #include <unistd.h>
 
 #include <cstdint>
@@ -43,8 +44,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
 
   writeFile(libraryPath, file);
+  // Read use: a store kept for a change holds the library's lock, and the
+  // import below opens the same file again.
   PcMacroStore store(libraryPath);
-  const auto loaded = store.CheckPCMacro();
+  const auto loaded = store.CheckPCMacro(LibraryUse::Read);
   if (loaded.ok() != (file.size() == kLibraryFileSize)) __builtin_trap();
   if (loaded.ok() && store.library().bytes() != file) __builtin_trap();
   for (const auto& entry : store.library().list()) (void)SelectPcMacro(store.library(), entry.record);
@@ -58,8 +61,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const auto one = ImportOneMacro(target, importPath);
   if (file.size() != kMacroFileSize && target.library() != before) __builtin_trap();
   if (one.result.ok() && target.library().countInUse() != 2) __builtin_trap();
+  // A whole library is taken only at its size and only when it holds macros;
+  // anything refused leaves the library as it was.
+  const auto beforeAll = target.library();
   const auto all = ImportAllMacros(target, importPath);
-  if (all.ok() != (file.size() == kLibraryFileSize)) __builtin_trap();
+  if (all.ok() && file.size() != kLibraryFileSize) __builtin_trap();
   if (all.ok() && readFile(libraryPath) != file) __builtin_trap();
+  if (!all.ok() && target.library() != beforeAll) __builtin_trap();
   return 0;
 }
