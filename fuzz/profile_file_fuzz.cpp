@@ -1,7 +1,8 @@
-// Any file offered as a profile: refused unless it is exactly an image, and
-// an image of any content is split, repaired and written without harm.
+// Any file offered as a profile: refused unless it is exactly an image the
+// mouse can take, and anything refused leaves the mouse as it was.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -40,8 +41,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   device::Connection connection(transport, configuration, config);
   (void)connection.poll();
   image::ImageBackups backups(folder / "backups", 1);
+  const auto before = mouse->image();
   const auto outcome = wholeimage::LoadProfile(connection, backups, path);
+  // Taken whole, or refused with the mouse untouched; an image the mouse can
+  // take is never refused.
   if (outcome.ok() && mouse->image() != file) __builtin_trap();
-  if (!outcome.ok() && file.size() == image::kImageSize) __builtin_trap();
+  if (!outcome.ok() && mouse->image() != before) __builtin_trap();
+  if (!outcome.ok() && file.size() == image::kImageSize) {
+    image::ImageBytes bytes{};
+    std::copy(file.begin(), file.end(), bytes.begin());
+    if (image::imageProblems(bytes, connection.imageExpectations()).empty()) __builtin_trap();
+  }
   return 0;
 }
