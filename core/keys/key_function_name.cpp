@@ -72,21 +72,6 @@ std::string languageText(const KeyNamingInputs& inputs, std::string_view key) {
 
 KeyName named(const KeyNamingInputs& inputs, std::string_view key) { return {languageText(inputs, key), {}, {}}; }
 
-std::string keyboardName(const KeyFunctionCode& code) {
-  static constexpr std::array<std::pair<std::uint8_t, std::string_view>, 4> kModifiers{{
-      {modifier::kCtrl, "Ctrl"}, {modifier::kShift, "Shift"}, {modifier::kAlt, "Alt"}, {modifier::kWin, "Win"}}};
-  std::string text;
-  const auto add = [&text](std::string_view part) {
-    if (!text.empty()) text += '+';
-    text += part;
-  };
-  for (const auto& [bit, name] : kModifiers) {
-    if ((code.b1() & bit) != 0) add(name);
-  }
-  if (code.b2() != 0) add(KeyUsageName(code.b2()));
-  if (code.b3() != 0) add(KeyUsageName(code.b3()));
-  return text;
-}
 
 bool sameFirstSixDigits(const KeyFunctionCode& a, const KeyFunctionCode& b) {
   return a.b0() == b.b0() && a.b1() == b.b1() && a.b2() == b.b2();
@@ -153,6 +138,25 @@ KeyName profileSwitchName(const KeyFunctionCode& code, const KeyNamingInputs& in
 
 }  // namespace
 
+std::string keyCombinationText(const KeyFunctionCode& code, std::string (*unnamed)(std::uint8_t usage)) {
+  static constexpr std::array<std::pair<std::uint8_t, std::string_view>, 4> kModifiers{{
+      {modifier::kCtrl, "Ctrl"}, {modifier::kShift, "Shift"}, {modifier::kAlt, "Alt"}, {modifier::kWin, "Win"}}};
+  std::string text;
+  const auto add = [&text](std::string_view part) {
+    if (!text.empty()) text += '+';
+    text += part;
+  };
+  for (const auto& [bit, name] : kModifiers) {
+    if ((code.b1() & bit) != 0) add(name);
+  }
+  for (const auto usage : {code.b2(), code.b3()}) {
+    if (usage == 0) continue;
+    const auto name = KeyUsageName(usage);
+    add(name.empty() && unnamed != nullptr ? unnamed(usage) : std::string(name));
+  }
+  return text;
+}
+
 std::string fireMacroName(int number) { return "Fire Macro" + std::to_string(number); }
 
 KeyName KeyFunctionName(const KeyFunctionCode& code, const KeyNamingInputs& inputs) {
@@ -184,7 +188,7 @@ KeyName KeyFunctionName(const KeyFunctionCode& code, const KeyNamingInputs& inpu
   }
   switch (code.b0()) {
     case type::kKeyboard: {
-      auto text = keyboardName(code);
+      auto text = keyCombinationText(code);
       if (text.empty()) return named(inputs, "Str205");
       return {std::move(text), {}, {}};
     }

@@ -64,4 +64,8 @@ KeyName KeyFunctionName(std::string_view codeText, const KeyNamingInputs& inputs
 // "Fire Macro" + k, the names of the fire macro file's codes.
 std::string fireMacroName(int number);
 
+// "Ctrl+Shift+A": the modifiers, then the keys of a keyboard code. A key the
+// usage table has no name for is written as `unnamed` gives it, when given.
+std::string keyCombinationText(const KeyFunctionCode& code, std::string (*unnamed)(std::uint8_t usage) = nullptr);
+
 }  // namespace qmtr::keys

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "core/keys/key_function_name.h"
 #include "core/keys/key_usage_names.h"
 
 namespace qmtr::model {
@@ -44,22 +45,7 @@ std::string mouseButtonName(std::uint8_t b1) {
 }
 
 std::string keyCombination(const KeyFunctionCode& code) {
-  static constexpr std::array<std::pair<std::uint8_t, std::string_view>, 4> kModifiers{{
-      {keys::modifier::kCtrl, "Ctrl"}, {keys::modifier::kShift, "Shift"},
-      {keys::modifier::kAlt, "Alt"}, {keys::modifier::kWin, "Win"}}};
-  std::string text;
-  const auto add = [&text](std::string_view part) {
-    if (!text.empty()) text += '+';
-    text += part;
-  };
-  for (const auto& [bit, name] : kModifiers) {
-    if ((code.b1() & bit) != 0) add(name);
-  }
-  for (const auto usage : {code.b2(), code.b3()}) {
-    if (usage == 0) continue;
-    const auto name = keys::KeyUsageName(usage);
-    add(name.empty() ? "usage " + hex(usage) : std::string(name));
-  }
+  const auto text = keys::keyCombinationText(code, [](std::uint8_t usage) { return "usage " + hex(usage); });
   return text.empty() ? "no key" : text;
 }
 
