@@ -29,6 +29,15 @@ device::LinkResult writeTables(device::Connection& connection, bool withIdentity
     }
     if (!result) return result;
   }
+  return reloadProfile(connection);
+}
+
+}  // namespace
+
+device::LinkResult reloadProfile(device::Connection& connection) {
+  auto& image = connection.image();
+  auto& transport = connection.transport();
+  device::LinkResult result;
   const auto known = image.user[0];
   // A byte the mouse never gave must not be written back to it.
   if (auto readBack = connection.RefreshProfileParameter(); !readBack) return readBack;
@@ -40,8 +49,6 @@ device::LinkResult writeTables(device::Connection& connection, bool withIdentity
   result = transport.WriteImageByte(image::offset::kModeAndProfile, reload);
   return result.andThen([&] { return transport.WriteImageByte(image::offset::kModeAndProfile, current); });
 }
-
-}  // namespace
 
 std::size_t buttonCodeOffset(int profile, int button) {
   const auto section = profile == 2 ? image::kProfile2Section : image::kProfile1Section;

@@ -49,6 +49,11 @@ device::LinkResult sendProfileSections(device::Connection& connection);
 // The same, plus the 12 bytes at 290 after the tables (the fire-key settings use it).
 device::LinkResult WriteProfileTablesAndIdentity(device::Connection& connection);
 
+// The second half of WriteProfileTables: the User section read back, then
+// its first byte written as 15 and again as read, so the mouse reloads the
+// profile. For writes that send more blocks than the tables first.
+device::LinkResult reloadProfile(device::Connection& connection);
+
 // "Left Key" in the current language, and how many captions say it.
 int CountLeftKeys(const ProfileNames& captions, std::string_view leftKeyName);
 
