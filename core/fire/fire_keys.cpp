@@ -73,6 +73,14 @@ keys::KeyFunctionCode fireKeyCode(const keys::FireKeySetting& setting) {
                         static_cast<std::uint8_t>(interval & 0xFF));
 }
 
+int profileOnView(const image::ConfigurationImage& image) {
+  switch (image.user[image::offset::kModeAndProfile - image::kUserSection.offset] & 0x0F) {
+    case 0: return 1;
+    case 1: return 2;
+    default: return 0;
+  }
+}
+
 FireKeySettings decodeFireKeys(const image::ConfigurationImage& image, int profile,
                                const keys::KeyNamingInputs& naming) {
   FireKeySettings settings = keys::fireKeysInIdentity(image.identity);

@@ -54,6 +54,10 @@ keys::KeyFunctionCode fireKeyCode(const keys::FireKeySetting& setting);
 FireKeySettings decodeFireKeys(const image::ConfigurationImage& image, int profile,
                                const keys::KeyNamingInputs& naming);
 
+// The profile the mouse runs, from the mode byte (164): 1, 2, or 0 for the
+// third mode, which has no table of its own.
+int profileOnView(const image::ConfigurationImage& image);
+
 struct [[nodiscard]] FireKeyOutcome {
   bool wrote = false;  // something was sent (false while edits are held back)
   device::LinkResult link;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/common/atomic_file.h"
+#include "core/fire/game_mode.h"
 #include "core/image/checksum.h"
 #include "core/image/interface_type.h"
 #include "core/keys/profile_tables.h"
@@ -79,6 +80,10 @@ int clampWithOffset(long long value, int offset) {
   if (clamped + offset >= 128) clamped = 127 - offset;
   if (clamped + offset < -128) clamped = -128 - offset;
   return clamped;
+}
+
+std::uint8_t gunCombinationByte(const keys::KeyOptionState& state) {
+  return state.gunKeysSwitch ? gameModeBit(state.gameModeItem) : 0;
 }
 
 keys::KeyFunctionCode gunCode(int gun, bool keepLeft, const GunCodeOptions& options) {

@@ -24,6 +24,7 @@
 #include "core/common/outcome.h"
 #include "core/device/connection.h"
 #include "core/keys/key_function_code.h"
+#include "core/keys/key_option_state.h"
 
 namespace qmtr::fire {
 
@@ -76,6 +77,10 @@ struct GunCodeOptions {
   int gun6Entries = 1;
   std::uint8_t combinationByte = 0;  // set by the game-mode switch; 0 until then
 };
+
+// The combination byte a new gun code takes: the game-mode bit while gun
+// keys switch with game mode, else 0.
+std::uint8_t gunCombinationByte(const keys::KeyOptionState& state);
 
 // 0B, keep-left and gun (0x10 when the left key stays held, plus n - 1), the
 // variant (01; 02 for gun 6 with two entries), the combination byte.
