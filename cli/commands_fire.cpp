@@ -115,7 +115,8 @@ void fireSet(CliContext& context, const FireOptions& options) {
   if (interval) setting.interval = fire::intervalAfterTyping(options.interval);
   if (continues) setting.continues = *continues;
   const auto outcome = fire::setFireKey(context.connection(), shown, static_cast<int>(*n), setting, inputs);
-  context.print(fireKeyJson(setting, static_cast<int>(*n)), fireKeyText(setting, static_cast<int>(*n)));
+  // A failed write leaves the mouse as it was, so the settings it was asked to take are not shown as held.
+  if (outcome.link) context.print(fireKeyJson(setting, static_cast<int>(*n)), fireKeyText(setting, static_cast<int>(*n)));
   context.finish(linkOutcome(outcome.link, "the fire key"));
 }
 
@@ -235,8 +236,10 @@ void gunSet(CliContext& context, const GunOptions& options) {
   }
   const bool presetEdited = std::ranges::any_of(edits, [](const Edit& edit) { return !edit.text.empty(); });
   if (outcome.ok() && (presetEdited || keepLeft)) outcome = linkOutcome(fire::writeGunPresets(context.connection()), "the gun presets");
-  const auto json = gunJson(image, editor.parameters(), static_cast<int>(*gun));
-  context.print(json, gunText(json));
+  if (outcome.ok()) {
+    const auto json = gunJson(image, editor.parameters(), static_cast<int>(*gun));
+    context.print(json, gunText(json));
+  }
   context.finish(outcome);
 }
 
@@ -258,7 +261,7 @@ void gunAssign(CliContext& context, const GunOptions& options) {
   // Gun presets belong to the game-mode profile, whichever profile the mouse runs.
   const auto outcome = fire::confirmGunPreset(connection, editor, static_cast<int>(*button), 2, codeOptions);
   const auto code = outcome.code.text();
-  context.print({{"profile", 2}, {"button", *button}, {"gun", *gun}, {"name", gunName(static_cast<int>(*gun))}, {"code", code}},
+  if (outcome.link) context.print({{"profile", 2}, {"button", *button}, {"gun", *gun}, {"name", gunName(static_cast<int>(*gun))}, {"code", code}},
                 "game-mode button " + std::to_string(*button) + ": " + gunName(static_cast<int>(*gun)) + " (" + code + ")");
   context.finish(linkOutcome(outcome.link, "the gun preset"));
 }
@@ -298,7 +301,7 @@ void gunOffsets(CliContext& context, const std::vector<std::string>& args) {
     text += "offset " + std::to_string(n) + ": x " + std::to_string(ox) + ", y " + std::to_string(oy) + "\n";
   }
   text.pop_back();
-  context.print(list, text);
+  if (outcome.ok()) context.print(list, text);
   context.finish(outcome);
 }
 
@@ -419,7 +422,7 @@ void fireMacroAssign(CliContext& context, const FireMacroOptions& options) {
   const auto number = static_cast<int>(*profile * 100 + *button);
   const auto outcome = fire::assignFireMacro(context.connection(), number, table, static_cast<int>(*k));
   const auto code = table.entry(static_cast<int>(*k))->text();
-  context.print({{"profile", *profile}, {"button", *button}, {"name", outcome.caption}, {"code", code}},
+  if (outcome.link) context.print({{"profile", *profile}, {"button", *button}, {"name", outcome.caption}, {"code", code}},
                 "profile " + std::to_string(*profile) + " button " + std::to_string(*button) + ": " + outcome.caption +
                     " (" + code + ")");
   context.finish(linkOutcome(outcome.link, "the fire macro"));

@@ -146,5 +146,25 @@ TEST_F(FireCommands, RefusedInputsSendNothing) {
   }
 }
 
+// A write the mouse does not take must not be reported as the mouse's new
+// settings: the command prints nothing on standard output, exits 4, and a
+// later read shows what the mouse held before.
+TEST_F(FireCommands, AFailedWritePrintsNoSettingsTheMouseDoesNotHold) {
+  const auto before = run(state() + "fire list");
+  ASSERT_EQ(before.status, 0) << stderrText();
+  struct Case {
+    std::string command;
+    int failedSend;  // past the identification and the read, inside the command's writes
+  };
+  const Case cases[] = {
+      {"fire set 2 --repeat 7", 9}, {"gun set 1 --count 3", 9}, {"gun assign 5 2", 9}, {"gun offsets 1 4 4", 4}};
+  for (const auto& c : cases) {
+    const auto result = run(state() + "--sim fail-send=" + std::to_string(c.failedSend) + " " + c.command);
+    EXPECT_EQ(result.status, 4) << c.command << "\n" << stderrText();
+    EXPECT_EQ(result.out, "") << c.command;
+  }
+  EXPECT_EQ(run(state() + "fire list").out, before.out);
+}
+
 }  // namespace
 }  // namespace qmtr::testing
