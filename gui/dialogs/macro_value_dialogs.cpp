@@ -20,16 +20,24 @@ constexpr KeyEntryKeys kMoveKeys{"MNT", "NewXVal", "NewXY_Cfm", "NewXY_Clear", "
 
 std::string text(const QLineEdit* input) { return input->text().toStdString(); }
 
-// Corrects an axis input as it is typed: empty is 0, out of range is the
-// nearest end; a lone "-" waits for its digits.
-void clampAxis(QLineEdit* input) {
-  if (input->text() == QLatin1String("-")) return;
-  if (const auto value = macros::axisFromText(text(input)); value && QString::number(*value) != input->text()) {
-    input->setText(QString::number(*value));
-  }
+}  // namespace
+
+void keepDelayInRange(QLineEdit* input) {
+  input->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), input));
+  QObject::connect(input, &QLineEdit::textChanged, input, [input] {
+    const auto value = macros::delayFromText(text(input));
+    if (value && QString::number(*value) != input->text()) input->setText(QString::number(*value));
+  });
 }
 
-}  // namespace
+void keepAxisInRange(QLineEdit* input) {
+  input->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("-?[0-9]*")), input));
+  QObject::connect(input, &QLineEdit::textChanged, input, [input] {
+    if (input->text() == QLatin1String("-")) return;
+    const auto value = macros::axisFromText(text(input));
+    if (value && QString::number(*value) != input->text()) input->setText(QString::number(*value));
+  });
+}
 
 MacroNameWindow::MacroNameWindow(const shell::LayoutSection& layout, const shell::LanguageTable& texts,
                                  QWidget* mainWindow)
@@ -50,14 +58,9 @@ DelayWindow::DelayWindow(const shell::LayoutSection& layout, const shell::Langua
     : KeyEntryWindow(QStringLiteral("TForm5"), kDelayKeys, layout, texts, mainWindow) {
   takeTypedText();
   input()->setObjectName(QStringLiteral("Edt_EditTime"));
-  input()->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), input()));
-  input()->setPlaceholderText(qtText(texts.text("Str522")));
+  keepDelayInRange(input());
   input()->setToolTip(qtText(texts.text("Str522")));
   input()->setText(QStringLiteral("1"));
-  connect(input(), &QLineEdit::textChanged, this, [this] {
-    const auto value = macros::delayFromText(text(input()));
-    if (value && QString::number(*value) != input()->text()) input()->setText(QString::number(*value));
-  });
 }
 
 void DelayWindow::confirmClicked() {
@@ -100,11 +103,9 @@ MoveWindow::MoveWindow(const shell::LayoutSection& layout, const shell::Language
   xLabel_->setToolTip(qtText(texts.text("Str523")));
   yLabel_->setToolTip(qtText(texts.text("Str523")));
 
-  const auto validator = QRegularExpression(QStringLiteral("-?[0-9]*"));
   for (QLineEdit* each : {input(), yInput_}) {
-    each->setValidator(new QRegularExpressionValidator(validator, each));
+    keepAxisInRange(each);
     each->setText(QStringLiteral("0"));
-    connect(each, &QLineEdit::textChanged, this, [each] { clampAxis(each); });
   }
   // The title names the value being typed.
   connect(qApp, &QApplication::focusChanged, this, [this, xTitle, yTitle](QWidget*, QWidget* now) {

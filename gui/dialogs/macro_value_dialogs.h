@@ -15,6 +15,12 @@
 
 namespace qmtr::gui {
 
+// Inputs that correct what is typed as it is typed. Delay: digits only,
+// empty or 0 is 1, above 65535 is 65535. Axis: digits and "-", empty is 0,
+// out of range is the nearest end of -128..127; a lone "-" waits for digits.
+void keepDelayInRange(QLineEdit* input);
+void keepAxisInRange(QLineEdit* input);
+
 class MacroNameWindow : public KeyEntryWindow {
   Q_OBJECT
 public:
