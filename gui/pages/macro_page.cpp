@@ -426,11 +426,17 @@ macros::ReleaseMode MacroPage::releaseMode() const {
 
 // --- library commands ---
 
-void MacroPage::coverWhile(QWidget* dialog) {
+void MacroPage::coverWhile(KeyEntryWindow* dialog) {
   hidePanels();
   dialog_ = dialog;
   context_.lockWindow(true);
   for (MacroList* list : {library_, events_, stored_}) list->setEnabled(false);
+  dialog->finished = [this] {
+    dialog_ = nullptr;
+    context_.lockWindow(false);
+    for (MacroList* list : {library_, events_, stored_}) list->setEnabled(true);
+  };
+  dialog->showOver(window());
 }
 
 void MacroPage::newMacro() {
@@ -438,25 +444,15 @@ void MacroPage::newMacro() {
   if (store_->library().full() || dialog_ != nullptr || recording_->active()) return;
   auto* dialog = new MacroNameWindow(context_.layout, texts(), window());
   dialog->confirmed = [this](const std::string& name) { nameConfirmed(false, name); };
-  dialog->finished = [this] {
-    context_.lockWindow(false);
-    for (MacroList* list : {library_, events_, stored_}) list->setEnabled(true);
-  };
-  coverWhile(dialog);
   clearEvents();
-  dialog->showOver(window());
+  coverWhile(dialog);
 }
 
 void MacroPage::renameMacro() {
   if (!selectedRecord() || dialog_ != nullptr) return;
   auto* dialog = new MacroNameWindow(context_.layout, texts(), window());
   dialog->confirmed = [this](const std::string& name) { nameConfirmed(true, name); };
-  dialog->finished = [this] {
-    context_.lockWindow(false);
-    for (MacroList* list : {library_, events_, stored_}) list->setEnabled(true);
-  };
   coverWhile(dialog);
-  dialog->showOver(window());
 }
 
 void MacroPage::nameConfirmed(bool rename, const std::string& name) {

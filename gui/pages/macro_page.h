@@ -18,6 +18,7 @@
 #include "core/macros/macro_modes.h"
 #include "core/macros/macro_result.h"
 #include "core/macros/mouse_macros.h"
+#include "gui/dialogs/key_entry_window.h"
 #include "gui/pages/macro_recording.h"
 #include "gui/pages/page_registry.h"
 #include "gui/pages/page_widget.h"
@@ -123,7 +124,8 @@ private:
   void lockForRecording(bool locked);
 
   // Dialogs
-  void coverWhile(QWidget* dialog);
+  // Covers the page while `dialog` is open, and shows it.
+  void coverWhile(KeyEntryWindow* dialog);
 
   PageContext& context_;
   std::unique_ptr<macros::PcMacroStore> store_;

@@ -34,19 +34,13 @@ void MacroPage::editEvent() {
   const auto event = selectedEvent();
   if (!event || !selectedRecord() || dialog_ != nullptr) return;
   const std::size_t index = *event;
-  const auto uncover = [this] {
-    context_.lockWindow(false);
-    for (MacroList* list : {library_, events_, stored_}) list->setEnabled(true);
-  };
   switch (events_->eventType(static_cast<int>(index))) {
     case macros::LineType::Delay: {
       auto* dialog = new DelayWindow(context_.layout, texts(), window());
       dialog->confirmed = [this, index](std::uint16_t ms) {
         editDone(macros::EditDelayEvent(lines_, index, ms, releaseMode()));
       };
-      dialog->finished = uncover;
       coverWhile(dialog);
-      dialog->showOver(window());
       return;
     }
     case macros::LineType::Press:
@@ -60,9 +54,7 @@ void MacroPage::editEvent() {
         if (result.displayText.empty() || asked == nullptr) return;
         editDone(macros::EditKeyEvent(lines_, index, result.displayText, asked->state().usage(), releaseMode()));
       };
-      dialog->finished = uncover;
       coverWhile(dialog);
-      dialog->showOver(window());
       return;
     }
     case macros::LineType::Move: {
@@ -70,9 +62,7 @@ void MacroPage::editEvent() {
       dialog->confirmed = [this, index](std::int8_t x, std::int8_t y) {
         editDone(macros::EditMoveEvent(lines_, index, x, y, releaseMode()));
       };
-      dialog->finished = uncover;
       coverWhile(dialog);
-      dialog->showOver(window());
       return;
     }
     case macros::LineType::Other:
