@@ -1,6 +1,8 @@
 #include "gui/dialogs/macro_value_dialogs.h"
 
 #include <QApplication>
+#include <QFontMetrics>
+#include <algorithm>
 #include <QEvent>
 #include <QRegularExpressionValidator>
 
@@ -19,6 +21,20 @@ constexpr KeyEntryKeys kMoveKeys{"MNT", "NewXVal", "NewXY_Cfm", "NewXY_Clear", "
                                  "Color_M", "Color_M_MN", "Str524", "Str511", "Str512"};
 
 std::string text(const QLineEdit* input) { return input->text().toStdString(); }
+
+constexpr int kHintGap = 6;
+
+// The range an input takes, in small grey letters under it.
+void addRangeHint(QWidget* dialog, const QLineEdit* under, const QString& range, int left, int width) {
+  auto* hint = new QLabel(range, dialog);
+  hint->setObjectName(QStringLiteral("lbl_Range"));
+  QFont font = under->font();
+  font.setPointSize(std::max(1, font.pointSize() - 4));
+  hint->setFont(font);
+  hint->setStyleSheet(QStringLiteral("color: #94a3b8; background: transparent;"));
+  hint->setAlignment(Qt::AlignCenter);
+  hint->setGeometry(left, under->geometry().bottom() + kHintGap, width, QFontMetrics(font).height());
+}
 
 }  // namespace
 
@@ -59,7 +75,7 @@ DelayWindow::DelayWindow(const shell::LayoutSection& layout, const shell::Langua
   takeTypedText();
   input()->setObjectName(QStringLiteral("Edt_EditTime"));
   keepDelayInRange(input());
-  input()->setToolTip(qtText(texts.text("Str522")));
+  addRangeHint(this, input(), qtText(texts.text("Str522")), input()->x(), input()->width());
   input()->setText(QStringLiteral("1"));
 }
 
@@ -100,8 +116,7 @@ MoveWindow::MoveWindow(const shell::LayoutSection& layout, const shell::Language
   yLabel_ = makeLabel(QStringLiteral("Y"), "NewY");
   xLabel_->setObjectName(QStringLiteral("lbl_EditX"));
   yLabel_->setObjectName(QStringLiteral("lbl_EditY"));
-  xLabel_->setToolTip(qtText(texts.text("Str523")));
-  yLabel_->setToolTip(qtText(texts.text("Str523")));
+  addRangeHint(this, input(), qtText(texts.text("Str523")), xLabel_->x(), yInput_->geometry().right() - xLabel_->x());
 
   for (QLineEdit* each : {input(), yInput_}) {
     keepAxisInRange(each);
