@@ -15,6 +15,7 @@
 #include "core/macros/macro_bytes.h"
 #include "gui/dialogs/macro_value_dialogs.h"
 #include "gui/dialogs/one_key_dialog.h"
+#include "gui/pages/key_page.h"
 #include "gui/pages/macro_page.h"
 #include "tests/gui/window_fixture.h"
 #include "tests/macros/mouse_images.h"
@@ -284,6 +285,25 @@ TEST_F(MacroPageTest, AddToMouseSendsTheTablesAndTheMacroBlockInOneTransfer) {
   ASSERT_NO_FATAL_FAILURE(command(page->mousePanel(), "Btn_DelMacro"));
   EXPECT_TRUE(rows(page->mouseList()).isEmpty());
   EXPECT_EQ(session.simulatedMouse()->image()[496], 0);
+}
+
+TEST_F(MacroPageTest, AMacroAddedToTheMouseIsOfferedByTheKeyMenu) {
+  ASSERT_NO_FATAL_FAILURE(newMacro(QStringLiteral("Reload")));
+  QTest::mouseClick(page->addButton(), Qt::LeftButton);
+  window->pageButtonClicked(QStringLiteral("Main"));
+  auto* keys = qobject_cast<KeyPage*>(window->page(1));
+  ASSERT_NE(keys, nullptr);
+  QTest::mouseClick(keys->keyLabel(2), Qt::LeftButton);
+  KeyMenuRow* macrosRow = keys->menu()->row(QStringLiteral("Key_Macro"));
+  ASSERT_NE(macrosRow, nullptr);
+  QTest::mouseMove(macrosRow);
+  QApplication::processEvents();
+  KeyMenuRow* stored = keys->menu()->row(QStringLiteral("LB_Name_0"));
+  ASSERT_NE(stored, nullptr);
+  QTest::mouseClick(stored, Qt::LeftButton);
+  EXPECT_EQ(keys->keyLabel(2)->caption(), QStringLiteral("Reload"));
+  const auto mouse = session.simulatedMouse()->image();
+  EXPECT_EQ(Bytes(mouse.begin() + 196, mouse.begin() + 200), (Bytes{0x10, 0x02, 0x00, 0x00}));
 }
 
 TEST_F(MacroPageTest, AFailedWriteIsSaidAndTheListShowsWhatTheMouseHolds) {
