@@ -79,10 +79,10 @@ void MacroRecording::start(macros::MacroRecorder recorder) {
   auto chosen = choose();
   source_ = std::move(chosen.source);
   inWindow_ = source_ == nullptr;
-  if (inWindow_) {
-    if (window_ != nullptr) window_->installEventFilter(this);
-    return;
-  }
+  // Keys typed into the window while recording are the macro's, never a
+  // press of the window's own controls, whichever source records them.
+  if (window_ != nullptr) window_->installEventFilter(this);
+  if (inWindow_) return;
   source_->start([this, generation](const macros::RecorderInput& input) { deliverFromAnyThread(input, generation); });
 }
 
@@ -98,7 +98,7 @@ void MacroRecording::deliverFromAnyThread(const macros::RecorderInput& input, st
 void MacroRecording::stop() {
   if (!active_) return;
   active_ = false;
-  if (inWindow_ && window_ != nullptr) window_->removeEventFilter(this);
+  if (window_ != nullptr) window_->removeEventFilter(this);
   // The source object stays until the next start: a replay may still be
   // inside its own delivery loop when its events end the recording.
   if (source_) source_->stop();
@@ -118,7 +118,9 @@ void MacroRecording::take(const macros::RecorderInput& input, std::uint64_t gene
 }
 
 bool MacroRecording::eventFilter(QObject* watched, QEvent* event) {
-  if (!active_ || !inWindow_ || watched != window_) return QObject::eventFilter(watched, event);
+  if (!active_ || watched != window_) return QObject::eventFilter(watched, event);
+  const bool keyEvent = event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease;
+  if (!inWindow_) return keyEvent;
   switch (event->type()) {
     case QEvent::KeyPress:
     case QEvent::KeyRelease: {

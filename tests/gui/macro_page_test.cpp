@@ -8,6 +8,7 @@
 #include <QTest>
 #include <QWindow>
 #include <fstream>
+#include <thread>
 
 #include "core/image/image_layout.h"
 #include "core/macros/input_source.h"
@@ -362,6 +363,41 @@ TEST_F(MacroPageTest, ExportedMacrosImportAgainByteForByte) {
   page->importAllFrom(QString::fromStdString((folder / "all.bin").string()));
   EXPECT_EQ(readFile(libraryFile()), library);
   EXPECT_EQ(rows(page->libraryList()), QStringList{QStringLiteral("One")});
+}
+
+// The system's devices are read on a thread of their own, like this source;
+// their events reach the recorder on the window thread only.
+class ThreadSource final : public macros::InputSource {
+public:
+  explicit ThreadSource(std::vector<macros::RecorderInput> events) : events_(std::move(events)) {}
+  ~ThreadSource() override { stop(); }
+  void start(Deliver deliver) override {
+    reader_ = std::thread([this, deliver] {
+      for (const auto& event : events_) deliver(event);
+    });
+  }
+  void stop() override {
+    if (reader_.joinable()) reader_.join();
+  }
+
+private:
+  std::vector<macros::RecorderInput> events_;
+  std::thread reader_;
+};
+
+TEST_F(MacroPageTest, EventsReadOnAnotherThreadAreRecordedOnTheWindowThread) {
+  ASSERT_NO_FATAL_FAILURE(newMacro(QStringLiteral("Thread")));
+  page->delayModes()->picture(2)->clicked();
+  page->recording().setSourceChoice([] {
+    return RecordingSource{std::make_unique<ThreadSource>(std::vector<macros::RecorderInput>{
+                               key(kA, kDown, 0), key(kA, kUp, 3),
+                               {macros::ButtonInput{macros::RecordedButton::Forward, true}, 4}}),
+                           1, {}};
+  });
+  QTest::mouseClick(page->recordButton(), Qt::LeftButton);
+  QTRY_COMPARE(page->eventList()->count(), 3);
+  QTest::mouseClick(page->recordButton(), Qt::LeftButton);
+  EXPECT_EQ(storedBody(0), (Bytes{0x82, 0x04, 0x02, 0x04, 0xA8, 0x00}));
 }
 
 TEST_F(MacroPageTest, WithoutInputDevicesTheWindowRecordsItsOwnKeysAndSaysSo) {
