@@ -98,7 +98,14 @@ MacroResult MouseMacros::AddToMouse(const MacroRecord& record) {
   auto link = sendProfileTables(connection_);
   link.andThen([&] { return WriteMacroBlock(connection_.transport(), block(), MacroBlockTransfer::Whole); });
   const auto what = "Added " + name + " to the mouse at address " + hexAddress(directory_.entries[index].address);
-  if (!link) return notTaken(link, what);
+  if (!link) {
+    // The lists must not show a macro the mouse may not hold: back to the
+    // block as last read, and the next poll reads what the mouse took.
+    image.macroBuffer = backup;
+    ReadAndRefreshMacro7261();
+    connection_.rereadAtNextPoll();
+    return notTaken(link, what);
+  }
   return MacroResult::done(what + ".");
 }
 
@@ -111,6 +118,10 @@ StoredMacroDeletion MouseMacros::DeleteStoredMacro(std::size_t index) {
   if (!typeKeepsMacros()) return {MacroResult::quiet("This mouse's interface type keeps no macros."), std::nullopt};
 
   const auto name = directory_.entries[index].displayName();
+  auto& image = connection_.image();
+  const auto blockBefore = image.macroBuffer;
+  const auto profile1Before = image.profile1;
+  const auto profile2Before = image.profile2;
   const auto kept = keys::InitKeysParameters(connection_.image(), macroNaming(connection_, directory_));
   directory_.entries[index] = {};
   if (index == 0) directory_.entries[0].address = kFirstMacroAddress;
@@ -124,7 +135,17 @@ StoredMacroDeletion MouseMacros::DeleteStoredMacro(std::size_t index) {
   const auto what = "Deleted " + name + " from the mouse";
   if (connection_.suppressEdits()) return {MacroResult::done(what + " (in memory only while the image is refreshed)."), selected};
   link.andThen([&] { return WriteMacroBlock(connection_.transport(), block(), MacroBlockTransfer::Halves); });
-  if (!link) return {notTaken(link, what), selected};
+  if (!link) {
+    // As after a failed addition: the copy goes back to what was read, and
+    // the next poll shows what the mouse kept of the two writes.
+    image.macroBuffer = blockBefore;
+    image.profile1 = profile1Before;
+    image.profile2 = profile2Before;
+    image.rebuildKeyCodeStrings();
+    ReadAndRefreshMacro7261();
+    connection_.rereadAtNextPoll();
+    return {notTaken(link, what), index};
+  }
   return {MacroResult::done(what + "."), selected};
 }
 

@@ -118,12 +118,30 @@ void KeyEntryWindow::showOver(QWidget* mainWindow) {
   focusInput();
 }
 
+void KeyEntryWindow::takeTypedText() {
+  typed_ = true;
+  input_->setReadOnly(false);
+}
+
+void KeyEntryWindow::setTitleText(const QString& text) {
+  title_->setText(text);
+  title_->adjustSize();
+}
+
 void KeyEntryWindow::showText(const std::string& text) { input_->setText(qtText(text)); }
 
 void KeyEntryWindow::focusInput() { input_->setFocus(Qt::OtherFocusReason); }
 
 bool KeyEntryWindow::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == input_) {
+  if (typed_ && event->type() == QEvent::KeyPress) {
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+      confirmClicked();
+      return true;
+    }
+    return QWidget::eventFilter(watched, event);
+  }
+  if (watched == input_ && !typed_) {
     // Every key belongs to the dialog: Tab and Return too, and no shortcut
     // of the window may take one first.
     if (event->type() == QEvent::ShortcutOverride) {

@@ -57,6 +57,11 @@ protected:
   virtual void confirmClicked() = 0;
   virtual void clearClicked() = 0;
 
+  // The input takes typed text instead of keys (the value dialogs of the
+  // macro editor); Return confirms.
+  void takeTypedText();
+  void setTitleText(const QString& text);
+
   void showText(const std::string& text);
   void focusInput();
   int baseFontSize() const { return baseSize_; }
@@ -79,6 +84,7 @@ private:
   SkinButton* clear_;
   SkinButton* close_;
   bool finishedRun_ = false;
+  bool typed_ = false;
 };
 
 QString qtText(std::string_view text);

@@ -14,7 +14,8 @@ using testing::storeMacros;
 using Bytes = std::vector<std::uint8_t>;
 
 struct Mouse : qmtr::testing::ConnectedMouse {
-  explicit Mouse(Bytes mouseImage) : ConnectedMouse(std::move(mouseImage)) {
+  explicit Mouse(Bytes mouseImage, device::SimulatedMouseOptions options = {})
+      : ConnectedMouse(std::move(mouseImage), options) {
     connection.RefreshErrorAP();
     EXPECT_TRUE(connect());
   }
@@ -140,6 +141,40 @@ TEST(MouseMacros, AFailedTransferIsReported) {
   mouse.link.mouse->unplug();
   const auto added = mouse.macros.AddToMouse(libraryMacro("new", 4));
   EXPECT_EQ(added.outcome.kind, OutcomeKind::TransferFailed);
+}
+
+// A write the mouse did not take leaves the lists, the block and the buttons
+// as they were read, whichever frame failed; the next poll reads the mouse.
+TEST(MouseMacros, AWriteTheMouseDidNotTakeLeavesTheCopyAsItWasRead) {
+  auto start = imageWith({{"first", macroOfLength(24)}, {"second", macroOfLength(14)}});
+  setButton(start, 1, 5, {0x10, 0x02, 0x28, 0x00});  // second
+  const auto change = [](Mouse& mouse, bool add) {
+    return add ? mouse.macros.AddToMouse(libraryMacro("new", 4)) : mouse.macros.DeleteStoredMacro(0).result;
+  };
+  for (const bool add : {true, false}) {
+    // The reports of connecting, and of the whole change.
+    std::size_t connecting = 0;
+    std::size_t whole = 0;
+    {
+      Mouse mouse(start);
+      connecting = mouse.link.mouse->counters().sent;
+      ASSERT_TRUE(change(mouse, add).ok());
+      whole = mouse.link.mouse->counters().sent - connecting;
+    }
+    for (const std::size_t failing : {std::size_t{1}, whole}) {
+      SCOPED_TRACE(std::string(add ? "add" : "delete") + ", failing report " + std::to_string(failing));
+      device::SimulatedMouseOptions options;
+      options.failSend = connecting + failing;
+      Mouse mouse(start, options);
+      const auto blockBefore = mouse.image.macroBuffer;
+      const auto profileBefore = mouse.image.profile1;
+      EXPECT_EQ(change(mouse, add).outcome.kind, OutcomeKind::TransferFailed);
+      EXPECT_EQ(mouse.macros.names(), (std::vector<std::string>{"first", "second"}));
+      EXPECT_EQ(mouse.image.macroBuffer, blockBefore);
+      EXPECT_EQ(mouse.image.profile1, profileBefore);
+      EXPECT_EQ(code(mouse, 1, 5), "10022800");
+    }
+  }
 }
 
 TEST(MouseMacros, TheRegionImportTakesExactlyARegionFile) {
