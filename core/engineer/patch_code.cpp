@@ -9,12 +9,14 @@ Outcome loadPatchCode(device::Connection& connection, image::ImageBackups& backu
                       const std::filesystem::path& file) {
   update::PatchUpdate patch;
   if (auto loaded = patch.loadRawFile(file); !loaded.ok()) return loaded;
+  // The pair the mouse answers on now; the reconnect closes the link.
+  const auto link = connection.transport().linkState();
   auto outcome = patch.program(connection, backups);
   if (outcome.ok()) {
     // A patch can leave the mouse unable to answer as before; say where to look for it.
-    const auto pair = usbIdPairText(usbIdPair(connection.image()));
+    const auto pair = usbIdPairText({link.vendorId, link.productId});
     outcome.message = "Patch code from " + file.string() + ": " + outcome.message +
-                      " If the window does not find it again, reach it with --device " + pair + ".";
+                      ". If it is not found again, reach it with --device " + pair + ".";
   }
   return outcome;
 }

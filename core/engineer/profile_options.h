@@ -36,12 +36,12 @@ struct ProfileOptionsView {
 
 // A change of the profile-switch keys; what is not given stays.
 struct ProfileSwitchChange {
-  std::optional<int> colourItem;  // 0..10, 10 the fixed colour
+  std::optional<int> colourItem = std::nullopt;  // 0..10, 10 the fixed colour
   int colourSwitch = 0;           // 1..3 for one profile switch, 0 for all three
-  std::optional<bool> returnToZero;
-  std::optional<bool> adjustXY;
-  std::optional<bool> changeColour;
-  std::optional<std::uint8_t> offset;
+  std::optional<bool> returnToZero = std::nullopt;
+  std::optional<bool> adjustXY = std::nullopt;
+  std::optional<bool> changeColour = std::nullopt;
+  std::optional<std::uint8_t> offset = std::nullopt;
 };
 
 // Rewrites every profile-switch key of both profiles and sends both tables once.
