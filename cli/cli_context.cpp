@@ -1,5 +1,7 @@
 #include "cli/cli_context.h"
 
+#include <unistd.h>
+
 #include <iostream>
 
 
@@ -110,6 +112,14 @@ void CliContext::print(const Json& json, const std::string& text) const {
 void CliContext::finish(const Outcome& outcome) {
   if (!outcome.ok()) std::cerr << "qmtrctl: " << outcome.message << '\n';
   exitStatus = outcome.exitStatus();
+}
+
+bool userConfirms(const std::string& question) {
+  if (isatty(STDIN_FILENO) == 0) return false;
+  std::cerr << question << " [y/N] " << std::flush;
+  std::string answer;
+  std::getline(std::cin, answer);
+  return answer == "y" || answer == "Y" || answer == "yes";
 }
 
 }  // namespace qmtr::cli

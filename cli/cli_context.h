@@ -96,4 +96,7 @@ std::string jsonAsText(const Json& json, const std::string& indent = "");
 // valid text is kept as it is, so printing a result never fails.
 std::string jsonText(const Json& json, int indent = -1);
 
+// Asks on the terminal; false without one (a script must say --yes).
+bool userConfirms(const std::string& question);
+
 }  // namespace qmtr::cli

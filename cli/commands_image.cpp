@@ -43,14 +43,6 @@ void load(CliContext& context, const std::string& file, bool force) {
                                      force ? wholeimage::LoadCheck::Force : wholeimage::LoadCheck::Plausible));
 }
 
-bool userConfirms(const std::string& question) {
-  if (isatty(STDIN_FILENO) == 0) return false;
-  std::cerr << question << " [y/N] " << std::flush;
-  std::string answer;
-  std::getline(std::cin, answer);
-  return answer == "y" || answer == "Y" || answer == "yes";
-}
-
 // For a mouse a write that stopped part-way left refused or broken: its
 // device answer and id pair are right, but its identity block or sections
 // are not. Writes the chosen (or newest good) backup back whole.

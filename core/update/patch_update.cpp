@@ -11,7 +11,11 @@ namespace qmtr::update {
 
 void PatchUpdate::pageOpened() { staged_.reset(); }
 
-Outcome PatchUpdate::loadFile(const std::filesystem::path& path) {
+Outcome PatchUpdate::loadFile(const std::filesystem::path& path) { return load(path, true); }
+
+Outcome PatchUpdate::loadRawFile(const std::filesystem::path& path) { return load(path, false); }
+
+Outcome PatchUpdate::load(const std::filesystem::path& path, bool checkSettings) {
   staged_.reset();
   const auto read = readFileLimited(path, kPatchBlockSize);
   if (!read.error.empty()) return Outcome::failure(OutcomeKind::BadFile, read.error);
@@ -25,7 +29,7 @@ Outcome PatchUpdate::loadFile(const std::filesystem::path& path) {
   // would program garbage into the controller.
   const auto settings = std::span(read.bytes).subspan(kPatchBlockSize - image::kControllerLedSettings.size,
                                                       image::kControllerLedSettings.size);
-  if (!image::checksumValid(settings)) {
+  if (checkSettings && !image::checksumValid(settings)) {
     return Outcome::failure(OutcomeKind::BadFile,
                             path.string() + " is not an update file: its controller-LED settings fail their "
                                             "checksum. Nothing was loaded.");

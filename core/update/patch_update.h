@@ -24,6 +24,9 @@ public:
   // program a block half made of older bytes), and so is one whose
   // controller-LED settings (bytes 8..15) fail their checksum.
   Outcome loadFile(const std::filesystem::path& path);
+  // The engineer's raw load: the first 16 bytes whatever they hold (a file
+  // shorter than 16 bytes is still refused). Callers ask the user first.
+  Outcome loadRawFile(const std::filesystem::path& path);
   bool fileLoaded() const { return staged_.has_value(); }
   const std::optional<std::array<std::uint8_t, kPatchBlockSize>>& staged() const { return staged_; }
 
@@ -33,6 +36,8 @@ public:
   Outcome program(device::Connection& connection, image::ImageBackups& backups);
 
 private:
+  Outcome load(const std::filesystem::path& path, bool checkSettings);
+
   std::optional<std::array<std::uint8_t, kPatchBlockSize>> staged_;
 };
 

@@ -1,0 +1,478 @@
+#include "gui/pages/engineer_page.h"
+
+#include <QFileDialog>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLocale>
+#include <QRegularExpressionValidator>
+#include <QVBoxLayout>
+
+#include "core/engineer/data_memory.h"
+#include "core/engineer/patch_code.h"
+#include "core/engineer/sensor_registers.h"
+#include "core/engineer/usb_identity.h"
+#include "core/keys/combo_options.h"
+#include "core/shell/builtin_captions.h"
+#include "core/wholeimage/restore.h"
+
+namespace qmtr::gui {
+
+namespace {
+
+PageWidget* makeEngineerPage(PageContext& context, QWidget* parent) { return new EngineerPage(context, parent); }
+const PageRegistration registration{7, makeEngineerPage};
+
+QString qs(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+
+shell::CaptionColumn captionColumn() {
+  const QLocale locale = QLocale::system();
+  return shell::captionColumnForLocale(locale.language() == QLocale::Chinese &&
+                                       locale.territory() == QLocale::China);
+}
+
+// The caption of a code of the built-in table, in the column the locale chose.
+QString caption(int code) { return qs(shell::builtInCaption(code, captionColumn()).value_or("")); }
+
+QLineEdit* hexEdit(const char* name, int digits, QWidget* parent) {
+  auto* edit = new QLineEdit(parent);
+  edit->setObjectName(QLatin1String(name));
+  edit->setMaxLength(digits);
+  edit->setValidator(new QRegularExpressionValidator(
+      QRegularExpression(QStringLiteral("[0-9A-Fa-f]{0,%1}").arg(digits)), edit));
+  edit->setFixedWidth(16 + 11 * digits);
+  return edit;
+}
+
+QComboBox* combo(const char* name, const QStringList& items, QWidget* parent) {
+  auto* box = new QComboBox(parent);
+  box->setObjectName(QLatin1String(name));
+  box->addItems(items);
+  return box;
+}
+
+QString hex(unsigned value, int digits) { return QStringLiteral("%1").arg(value, digits, 16, QLatin1Char('0')).toUpper(); }
+
+// Codes of the built-in captions this page uses.
+constexpr int kDefaultCaption = 10;
+constexpr int kPatchCaption = 13;
+constexpr int kUsbGroupCaption = 62;
+constexpr int kVidCaption = 63;
+constexpr int kPidCaption = 65;
+constexpr int kUsbStringCaption = 67;
+constexpr int kCurrentProfileCaption = 144;
+constexpr int kCurrentColourCaption = 148;
+constexpr int kProfileColourCaption = 125;  // "Office Mode Color:" ... "Profile 3 Color:"
+constexpr int kFirstColourCaption = 128;   // "Color 1" ... "Color 10", then "Fixed Color"
+constexpr int kProfileItemCaption = 145;   // "Office Mode", "Gaming Mode", "Profile 3"
+constexpr int kVendorIdCaption = 142;
+constexpr int kProductIdCaption = 143;
+
+QStringList colourItems() {
+  QStringList items;
+  for (int i = 0; i <= keys::kFixedColourItem; ++i) items << caption(kFirstColourCaption + i);
+  return items;
+}
+
+}  // namespace
+
+EngineerPage::EngineerPage(PageContext& context, QWidget* parent) : PageWidget(7, parent), context_(context) {
+  tabs_ = new QTabWidget(this);
+  tabs_->setObjectName(QStringLiteral("Pg_Parameter"));
+  tabs_->addTab(buildOperatorTab(), QStringLiteral("  Operator  "));
+  tabs_->addTab(buildAdvancedTab(), QStringLiteral("  Advanced    "));
+  tabs_->addTab(buildGunTab(), QStringLiteral("  Gun Confirm  "));
+  tabs_->widget(0)->setObjectName(QStringLiteral("ts_Operator"));
+  tabs_->widget(1)->setObjectName(QStringLiteral("ts_Engineer"));
+  tabs_->widget(2)->setObjectName(QStringLiteral("ts_Gun"));
+  tabs_->setStyleSheet(QStringLiteral(
+      "QTabWidget::pane { border: 1px solid #2b3645; background: #121821; }"
+      "QTabBar::tab { background: #1a2230; color: #cbd5e1; padding: 6px 14px; border: 1px solid #2b3645; }"
+      "QTabBar::tab:selected { background: #121821; color: #38bdf8; }"
+      "QWidget { color: #e2e8f0; } QGroupBox { border: 1px solid #2b3645; margin-top: 14px; padding: 6px; }"
+      "QGroupBox::title { subcontrol-origin: margin; left: 8px; color: #38bdf8; }"
+      "QLineEdit, QComboBox { background: #0b1017; border: 1px solid #334155; padding: 2px 4px; }"
+      "QPushButton { background: #1e293b; border: 1px solid #38bdf8; padding: 4px 10px; }"));
+  applyAccess({});
+  refreshToken_ = context_.session.image().pagesRefresh().subscribe([this] { refresh(); });
+}
+
+QWidget* EngineerPage::buildOperatorTab() {
+  auto* tab = new QWidget;
+  auto* layout = new QHBoxLayout(tab);
+
+  auto* profileGroup = new QGroupBox(caption(153), tab);  // "Profile"
+  profileGroup->setObjectName(QStringLiteral("gbCPIColor"));
+  auto* form = new QFormLayout(profileGroup);
+  profile_ = combo("cb_Profile", {caption(kProfileItemCaption), caption(kProfileItemCaption + 1),
+                                  caption(kProfileItemCaption + 2)}, profileGroup);
+  profileColour_ = combo("cb_ProfileColor", colourItems(), profileGroup);
+  form->addRow(caption(kCurrentProfileCaption), profile_);
+  form->addRow(caption(kCurrentColourCaption), profileColour_);
+  for (int i = 0; i < 3; ++i) {
+    const QByteArray name = QStringLiteral("cb_Profile%1Color").arg(i + 1).toLatin1();
+    switchColours_[static_cast<std::size_t>(i)] = combo(name.constData(), colourItems(), profileGroup);
+    form->addRow(caption(kProfileColourCaption + i), switchColours_[static_cast<std::size_t>(i)]);
+  }
+  const QStringList onOff{QStringLiteral("Disable"), QStringLiteral("Enable")};
+  rtz_ = combo("cb_RTZ", onOff, profileGroup);
+  axy_ = combo("cb_AXY", onOff, profileGroup);
+  cc_ = combo("cb_CC", onOff, profileGroup);
+  offset_ = hexEdit("edt_OffSet", 2, profileGroup);
+  form->addRow(tr("Return to zero:"), rtz_);
+  form->addRow(tr("Adjust XY:"), axy_);
+  form->addRow(tr("Change colour:"), cc_);
+  form->addRow(tr("Offset (Hex):"), offset_);
+  layout->addWidget(profileGroup);
+
+  auto* comboGroup = new QGroupBox(tr("Combination bits"), tab);
+  comboGroup->setObjectName(QStringLiteral("gbComboKey"));
+  auto* comboForm = new QFormLayout(comboGroup);
+  QStringList bits;
+  for (int item = 0; item < keys::kComboBitItemCount; ++item) {
+    bits << QStringLiteral("0x") + hex(keys::combinationBitForItem(item), 2);
+  }
+  const std::pair<const char*, keys::ComboFunction> selectors[] = {
+      {"cb_MidCom", keys::ComboFunction::Middle},    {"cb_BackCom", keys::ComboFunction::Backward},
+      {"cb_ForwardCom", keys::ComboFunction::Forward}, {"cb_CPICom", keys::ComboFunction::DpiLoop},
+      {"cb_CPIICom", keys::ComboFunction::DpiUp},    {"cb_CPIDCom", keys::ComboFunction::DpiDown},
+      {"cb_GunCom", keys::ComboFunction::Gun}};
+  const QStringList names{tr("Middle:"), tr("Backward:"), tr("Forward:"), tr("CPI loop:"), tr("CPI +:"),
+                          tr("CPI -:"), tr("Gun keys:")};
+  int row = 0;
+  for (const auto& [name, function] : selectors) {
+    auto* box = combo(name, bits, comboGroup);
+    comboForm->addRow(names[row++], box);
+    combinationBoxes_.emplace_back(function, box);
+    connect(box, &QComboBox::activated, this, [this, function = function](int item) { combinationChanged(function, item); });
+  }
+  comboTime_ = combo("cb_ComboKeyTime", {QStringLiteral("2s"), QStringLiteral("3s")}, comboGroup);
+  comboForm->addRow(tr("Combo key time:"), comboTime_);
+  layout->addWidget(comboGroup);
+
+  // Bound once the fire keys land: the fire-key operator controls and offsets 1-10.
+  auto* fireGroup = new QGroupBox(caption(58), tab);  // "Fire Key"
+  fireGroup->setObjectName(QStringLiteral("gbFireKey"));
+  layout->addWidget(fireGroup, 1);
+
+  connect(profile_, &QComboBox::activated, this, &EngineerPage::currentProfileChanged);
+  connect(profileColour_, &QComboBox::activated, this, &EngineerPage::currentProfileChanged);
+  for (QComboBox* box : {switchColours_[0], switchColours_[1], switchColours_[2], rtz_, axy_, cc_}) {
+    connect(box, &QComboBox::activated, this, &EngineerPage::profileSwitchChanged);
+  }
+  connect(offset_, &QLineEdit::textEdited, this, &EngineerPage::profileSwitchChanged);
+  connect(comboTime_, &QComboBox::activated, this, &EngineerPage::comboTimeChanged);
+  return tab;
+}
+
+QWidget* EngineerPage::buildAdvancedTab() {
+  auto* tab = new QWidget;
+  auto* layout = new QGridLayout(tab);
+
+  auto* sensorGroup = new QGroupBox(tr("Sensor and LED registers (Hex)"), tab);
+  sensorGroup->setObjectName(QStringLiteral("gbSensor"));
+  auto* grid = new QGridLayout(sensorGroup);
+  int index = 0;
+  for (const auto& reg : engineer::sensorRegisters()) {
+    auto* edit = hexEdit(std::string(reg.control).c_str(), 2, sensorGroup);
+    auto* label = new QLabel(QStringLiteral("%1  %2").arg(reg.offset).arg(qs(reg.name)), sensorGroup);
+    const int column = index / 11 * 2;
+    grid->addWidget(label, index % 11, column);
+    grid->addWidget(edit, index % 11, column + 1);
+    sensorEdits_.emplace_back(reg.offset, edit);
+    connect(edit, &QLineEdit::textEdited, this, [this, offset = reg.offset](const QString& text) { sensorEdited(offset, text); });
+    ++index;
+  }
+  layout->addWidget(sensorGroup, 0, 0, 2, 1);
+
+  auto* usbGroup = new QGroupBox(caption(kUsbGroupCaption), tab);
+  usbGroup->setObjectName(QStringLiteral("gbUSB"));
+  auto* usbForm = new QFormLayout(usbGroup);
+  vid_ = hexEdit("edt_VID", 4, usbGroup);
+  pid_ = hexEdit("edt_PID", 4, usbGroup);
+  usbString_ = new QLineEdit(usbGroup);
+  usbString_->setObjectName(QStringLiteral("edt_USBDesc"));
+  usbString_->setMaxLength(static_cast<int>(engineer::kUsbStringLength));
+  usbForm->addRow(caption(kVidCaption) + QStringLiteral(" ") + caption(kVidCaption + 1), vid_);
+  usbForm->addRow(caption(kPidCaption) + QStringLiteral(" ") + caption(kPidCaption + 1), pid_);
+  usbForm->addRow(caption(kUsbStringCaption), usbString_);
+  reserveVendor_ = new QLineEdit(QStringLiteral("255"), usbGroup);
+  reserveVendor_->setObjectName(QStringLiteral("edt_VendorID"));
+  reserveProduct_ = new QLineEdit(QStringLiteral("255"), usbGroup);
+  reserveProduct_->setObjectName(QStringLiteral("edt_ProductID"));
+  for (QLineEdit* edit : {reserveVendor_, reserveProduct_}) {
+    edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,4}")), edit));
+    edit->setFixedWidth(60);
+  }
+  usbForm->addRow(caption(kVendorIdCaption), reserveVendor_);
+  usbForm->addRow(caption(kProductIdCaption), reserveProduct_);
+  identityVendor_ = new QLineEdit(usbGroup);
+  identityVendor_->setObjectName(QStringLiteral("edt_VendorID_Rd"));
+  identityProduct_ = new QLineEdit(usbGroup);
+  identityProduct_->setObjectName(QStringLiteral("edt_ProductID_Rd"));
+  identityVendorLabel_ = new QLabel(tr("Identity read, vendor:"), usbGroup);
+  identityVendorLabel_->setObjectName(QStringLiteral("lbl_VendorID_Rd"));
+  identityProductLabel_ = new QLabel(tr("Identity read, product:"), usbGroup);
+  identityProductLabel_->setObjectName(QStringLiteral("lbl_ProductID_Rd"));
+  for (QLineEdit* edit : {identityVendor_, identityProduct_}) {
+    edit->setReadOnly(true);
+    edit->setFixedWidth(60);
+  }
+  usbForm->addRow(identityVendorLabel_, identityVendor_);
+  usbForm->addRow(identityProductLabel_, identityProduct_);
+  layout->addWidget(usbGroup, 0, 1);
+
+  auto* memoryGroup = new QGroupBox(tr("Data memory and patch"), tab);
+  memoryGroup->setObjectName(QStringLiteral("gbXData"));
+  auto* memory = new QGridLayout(memoryGroup);
+  dataAddress_ = hexEdit("edt_XDataAddr", 4, memoryGroup);
+  dataAddress_->setText(hex(engineer::kDefaultDataAddress, 4));
+  dataValue_ = hexEdit("edt_XDataValue", 2, memoryGroup);
+  auto* read = new QPushButton(tr("Read"), memoryGroup);
+  read->setObjectName(QStringLiteral("btn_XDataRead"));
+  auto* write = new QPushButton(tr("Write"), memoryGroup);
+  write->setObjectName(QStringLiteral("btn_XDataWrite"));
+  auto* change = new QPushButton(tr("Changed XData"), memoryGroup);
+  change->setObjectName(QStringLiteral("btn_ChangeXData"));
+  auto* patch = new QPushButton(caption(kPatchCaption), memoryGroup);
+  patch->setObjectName(QStringLiteral("Btn_PatchCode"));
+  patchCheck_ = new QLineEdit(memoryGroup);
+  patchCheck_->setObjectName(QStringLiteral("edt_PatCodeCk"));
+  patchCheck_->setReadOnly(true);
+  patchCheck_->setFixedWidth(60);
+  defaultButton_ = new QPushButton(caption(kDefaultCaption), memoryGroup);
+  defaultButton_->setObjectName(QStringLiteral("Btn_Default"));
+  memory->addWidget(new QLabel(tr("Address (Hex):"), memoryGroup), 0, 0);
+  memory->addWidget(dataAddress_, 0, 1);
+  memory->addWidget(new QLabel(tr("Value (Hex):"), memoryGroup), 1, 0);
+  memory->addWidget(dataValue_, 1, 1);
+  memory->addWidget(read, 0, 2);
+  memory->addWidget(write, 1, 2);
+  memory->addWidget(change, 2, 2);
+  memory->addWidget(patch, 3, 0);
+  memory->addWidget(patchCheck_, 3, 1);
+  memory->addWidget(defaultButton_, 3, 2);
+  layout->addWidget(memoryGroup, 1, 1);
+
+  connect(vid_, &QLineEdit::editingFinished, this, &EngineerPage::usbIdEntered);
+  connect(pid_, &QLineEdit::editingFinished, this, &EngineerPage::usbIdEntered);
+  connect(usbString_, &QLineEdit::editingFinished, this, &EngineerPage::usbStringEntered);
+  connect(reserveVendor_, &QLineEdit::editingFinished, this, &EngineerPage::reserveIdentityEntered);
+  connect(reserveProduct_, &QLineEdit::editingFinished, this, &EngineerPage::reserveIdentityEntered);
+  connect(read, &QPushButton::clicked, this, &EngineerPage::readDataMemory);
+  connect(write, &QPushButton::clicked, this, &EngineerPage::writeDataMemory);
+  connect(change, &QPushButton::clicked, this, &EngineerPage::changeDataMemory);
+  connect(patch, &QPushButton::clicked, this, &EngineerPage::loadPatchCode);
+  connect(defaultButton_, &QPushButton::clicked, this, &EngineerPage::restoreTemplates);
+  return tab;
+}
+
+QWidget* EngineerPage::buildGunTab() {
+  auto* tab = new QWidget;
+  auto* layout = new QVBoxLayout(tab);
+  // Bound once the fire macro table lands.
+  auto* group = new QGroupBox(caption(152), tab);  // "Fire Key Setting"
+  group->setObjectName(QStringLiteral("gbFireMacro"));
+  layout->addWidget(group);
+  return tab;
+}
+
+void EngineerPage::applyLanguage(const shell::LayoutSection&, const shell::LanguageTable&) {
+  tabs_->setGeometry(200, 60, kPageSize.width() - 220, kPageSize.height() - 120);
+}
+
+void EngineerPage::applyAccess(const engineer::AccessView& view) {
+  tabs_->setTabVisible(1, view.hiddenTabs);
+  tabs_->setTabVisible(2, view.hiddenTabs);
+  defaultButton_->setVisible(view.hiddenTabs);
+  for (QWidget* widget : std::initializer_list<QWidget*>{identityVendor_, identityProduct_, identityVendorLabel_,
+                                                         identityProductLabel_}) {
+    widget->setVisible(view.identityDisplay);
+  }
+}
+
+void EngineerPage::opened(const QString&) {
+  tabs_->setCurrentIndex(0);
+  refresh();
+}
+
+void EngineerPage::refresh() {
+  filling_ = true;
+  const auto& image = context_.session.image();
+  auto& connection = context_.session.connection();
+  for (const auto& [offset, edit] : sensorEdits_) edit->setText(hex(engineer::sensorRegisterValue(image, offset), 2));
+  const auto pair = engineer::usbIdPair(image);
+  vid_->setText(hex(pair.vendorId, 4));
+  pid_->setText(hex(pair.productId, 4));
+  usbString_->setText(QString::fromLatin1(engineer::usbString(image)));
+  const auto identity = engineer::reserveIdentity(image, connection.deviceInterfaceType());
+  identityVendor_->setText(QString::number(identity[0]));
+  identityProduct_->setText(QString::number(identity[1]));
+  patchCheck_->setText(hex(engineer::patchCheckValue(image), 4));
+  const auto view = optionsView();
+  profile_->setCurrentIndex(view->profileItem);
+  profileColour_->setCurrentIndex(view->profileColourItem);
+  for (std::size_t i = 0; i < 3; ++i) switchColours_[i]->setCurrentIndex(view->state.code.profileColourItems[i]);
+  rtz_->setCurrentIndex(view->state.code.returnToZero ? 1 : 0);
+  axy_->setCurrentIndex(view->state.code.adjustXY ? 1 : 0);
+  cc_->setCurrentIndex(view->state.code.changeColour ? 1 : 0);
+  offset_->setText(hex(view->state.code.offset, 2));
+  for (const auto& [function, box] : combinationBoxes_) {
+    box->setCurrentIndex(function == keys::ComboFunction::Gun
+                             ? view->state.gunComboItem
+                             : view->state.code.combinationItems[static_cast<std::size_t>(function)]);
+  }
+  comboTime_->setCurrentIndex(keys::comboKeyTimeItem(image));
+  filling_ = false;
+}
+
+std::unique_ptr<engineer::ProfileOptionsView> EngineerPage::optionsView() const {
+  auto& connection = context_.session.connection();
+  return std::make_unique<engineer::ProfileOptionsView>(context_.session.image(), connection.deviceInterfaceType(),
+                                                        connection.activeProfile(), context_.languages.current());
+}
+
+void EngineerPage::reportLink(const device::LinkResult& result, const QString& what) {
+  if (result) return;
+  context_.report(Outcome::failure(OutcomeKind::TransferFailed,
+                                   tr("%1 was not written to the mouse: %2").arg(what, qs(result.message())).toStdString()));
+}
+
+void EngineerPage::sensorEdited(std::size_t offset, const QString& text) {
+  if (filling_) return;
+  const auto value = engineer::parseHexByte(text.toStdString());
+  if (!value) return;
+  reportLink(engineer::writeSensorRegister(context_.session.connection(), offset, *value),
+             tr("Register %1").arg(offset));
+}
+
+void EngineerPage::usbIdEntered() {
+  if (filling_) return;
+  const auto vendor = engineer::parseUsbId(vid_->text().toStdString());
+  const auto product = engineer::parseUsbId(pid_->text().toStdString());
+  // Only a complete id is written; a half-typed one waits.
+  if (!vendor || !product) return;
+  const engineer::UsbIdPair pair{*vendor, *product};
+  if (pair == engineer::usbIdPair(context_.session.image())) return;
+  const QString text = qs(engineer::usbIdPairText(pair));
+  if (!context_.confirm(tr("Give the mouse the USB id pair %1? Once it is plugged in again, this program finds it "
+                           "only when started with --device %1. A backup of the mouse is kept first.").arg(text))) {
+    return refresh();
+  }
+  context_.report(engineer::setUsbIdentity(context_.session.connection(), context_.session.backups(), pair));
+  refresh();
+}
+
+void EngineerPage::usbStringEntered() {
+  if (filling_) return;
+  const QString text = usbString_->text();
+  if (text == QString::fromLatin1(engineer::usbString(context_.session.image()))) return;
+  const QByteArray bytes = text.toLatin1();
+  if (QString::fromLatin1(bytes) != text) {
+    context_.report(Outcome::failure(OutcomeKind::Usage, tr("The USB product string takes Latin letters, digits "
+                                                            "and signs only.").toStdString()));
+    return refresh();
+  }
+  const auto outcome = engineer::setUsbString(context_.session.connection(), bytes.toStdString());
+  if (!outcome.ok()) context_.report(outcome);
+}
+
+void EngineerPage::reserveIdentityEntered() {
+  if (filling_) return;
+  const int vendor = engineer::clampReserveIdentity(reserveVendor_->text().toLongLong());
+  const int product = engineer::clampReserveIdentity(reserveProduct_->text().toLongLong());
+  reserveVendor_->setText(QString::number(vendor));
+  reserveProduct_->setText(QString::number(product));
+  auto& connection = context_.session.connection();
+  const auto v = static_cast<std::uint8_t>(vendor);
+  const auto p = static_cast<std::uint8_t>(product);
+  if (engineer::reserveIdentity(context_.session.image(), connection.deviceInterfaceType()) ==
+      std::array<std::uint8_t, 2>{v, p}) {
+    return;
+  }
+  if (!engineer::identityAccepted(connection, v, p) &&
+      !context_.confirm(tr("This program refuses a mouse with the identity %1, %2 from its next read on. "
+                           "Write it? A backup of the mouse is kept first.").arg(vendor).arg(product))) {
+    return;
+  }
+  context_.report(engineer::setReserveIdentity(connection, context_.session.backups(), v, p));
+  refresh();
+}
+
+void EngineerPage::readDataMemory() {
+  const auto address = engineer::parseDataAddress(dataAddress_->text().toStdString());
+  if (!address) return;
+  const auto answer = engineer::readDataMemory(context_.session.connection(), *address);
+  if (answer.result) dataValue_->setText(hex(answer.value, 2));
+  reportLink(answer.result, tr("The data memory read"));
+}
+
+void EngineerPage::writeDataMemory() {
+  const auto address = engineer::parseDataAddress(dataAddress_->text().toStdString());
+  const auto value = engineer::parseHexByte(dataValue_->text().toStdString());
+  if (!address || !value) return;
+  reportLink(engineer::writeDataMemory(context_.session.connection(), *address, *value), tr("The data memory byte"));
+}
+
+void EngineerPage::changeDataMemory() {
+  reportLink(engineer::changeDataMemory(context_.session.connection()), tr("The data memory change"));
+}
+
+void EngineerPage::loadPatchCode() {
+  if (!context_.session.connection().isOpen()) return context_.showMessageKey("Str022");
+  const QString path = QFileDialog::getOpenFileName(this, QString(), QString(), tr("Patch code (*.bin)"));
+  if (path.isEmpty()) return;
+  if (!context_.confirm(tr("Write the first 16 bytes of %1 unchecked as the patch code? The mouse reconnects. "
+                           "A backup of the mouse is kept first.").arg(path))) {
+    return;
+  }
+  context_.report(engineer::loadPatchCode(context_.session.connection(), context_.session.backups(), path.toStdString()));
+}
+
+void EngineerPage::restoreTemplates() {
+  if (!context_.session.connection().isOpen()) return;
+  if (!context_.confirm(tr("Rebuild the mouse's settings from the templates? Macros and gun presets are cleared. "
+                           "A backup of the mouse is kept first."))) {
+    return;
+  }
+  context_.report(wholeimage::restoreTemplateImage(context_.session.connection(), context_.session.backups()));
+}
+
+void EngineerPage::profileSwitchChanged() {
+  if (filling_) return;
+  engineer::ProfileSwitchChange change;
+  auto view = optionsView();
+  for (int i = 0; i < 3; ++i) {
+    view->state.code.profileColourItems[static_cast<std::size_t>(i)] = switchColours_[static_cast<std::size_t>(i)]->currentIndex();
+  }
+  change.returnToZero = rtz_->currentIndex() == 1;
+  change.adjustXY = axy_->currentIndex() == 1;
+  change.changeColour = cc_->currentIndex() == 1;
+  if (const auto offset = engineer::parseHexByte(offset_->text().toStdString())) change.offset = *offset;
+  const auto outcome = engineer::changeProfileSwitches(context_.session.connection(), *view, change);
+  reportLink(outcome.link, tr("The profile-switch keys"));
+}
+
+void EngineerPage::combinationChanged(keys::ComboFunction function, int item) {
+  if (filling_) return;
+  auto view = optionsView();
+  const auto outcome =
+      engineer::setCombinationBit(context_.session.connection(), *view, function, keys::combinationBitForItem(item));
+  reportLink(outcome.link, tr("The combination bits"));
+}
+
+void EngineerPage::comboTimeChanged(int item) {
+  if (filling_) return;
+  reportLink(keys::setComboKeyTime(context_.session.connection(), item).link, tr("The combo key time"));
+}
+
+void EngineerPage::currentProfileChanged() {
+  if (filling_) return;
+  auto view = optionsView();
+  const auto outcome = engineer::setCurrentProfile(context_.session.connection(), *view, context_.session.general(),
+                                                   profile_->currentIndex() + 1, profileColour_->currentIndex());
+  reportLink(outcome.link, tr("The current profile"));
+}
+
+}  // namespace qmtr::gui

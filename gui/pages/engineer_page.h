@@ -1,0 +1,86 @@
+#pragma once
+// Page 7, the engineer page: the tabs Operator, Advanced and Gun Confirm.
+// The Advanced tab writes the sensor registers, the USB identity, the
+// identity block, the controller's data memory and the patch code; the
+// Operator tab the profile options. Which tabs show follows the unlock.
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <memory>
+#include <vector>
+
+#include "core/engineer/engineer_access.h"
+#include "core/engineer/profile_options.h"
+#include "gui/pages/page_registry.h"
+#include "gui/pages/page_widget.h"
+
+namespace qmtr::gui {
+
+class EngineerPage : public PageWidget {
+  Q_OBJECT
+public:
+  static constexpr QSize kPageSize{1256, 680};
+
+  EngineerPage(PageContext& context, QWidget* parent);
+
+  void opened(const QString& family) override;  // `Btn_Engineer_0Click`, after its guards
+  void applyLanguage(const shell::LayoutSection& layout, const shell::LanguageTable& texts) override;
+  // Shows what the unlock allows.
+  void applyAccess(const engineer::AccessView& view);
+  // Every control from the working copy.
+  void refresh();
+
+private:
+  QWidget* buildOperatorTab();
+  QWidget* buildAdvancedTab();
+  QWidget* buildGunTab();
+
+  void sensorEdited(std::size_t offset, const QString& text);
+  void usbIdEntered();
+  void usbStringEntered();
+  void reserveIdentityEntered();
+  void readDataMemory();
+  void writeDataMemory();
+  void changeDataMemory();
+  void loadPatchCode();
+  void restoreTemplates();
+  void profileSwitchChanged();
+  void combinationChanged(keys::ComboFunction function, int item);
+  void comboTimeChanged(int item);
+  void currentProfileChanged();
+  void reportLink(const device::LinkResult& result, const QString& what);
+  std::unique_ptr<engineer::ProfileOptionsView> optionsView() const;
+
+  PageContext& context_;
+  bool filling_ = false;  // controls are being set from the image: their handlers stay quiet
+  QTabWidget* tabs_;
+  std::vector<std::pair<std::size_t, QLineEdit*>> sensorEdits_;
+  QLineEdit* vid_;
+  QLineEdit* pid_;
+  QLineEdit* usbString_;
+  QLineEdit* reserveVendor_;
+  QLineEdit* reserveProduct_;
+  QLineEdit* dataAddress_;
+  QLineEdit* dataValue_;
+  QLineEdit* patchCheck_;
+  QLineEdit* identityVendor_;
+  QLineEdit* identityProduct_;
+  QLabel* identityVendorLabel_;
+  QLabel* identityProductLabel_;
+  QPushButton* defaultButton_;
+  QComboBox* profile_;
+  QComboBox* profileColour_;
+  std::array<QComboBox*, 3> switchColours_{};
+  QComboBox* rtz_;
+  QComboBox* axy_;
+  QComboBox* cc_;
+  QLineEdit* offset_;
+  std::vector<std::pair<keys::ComboFunction, QComboBox*>> combinationBoxes_;
+  QComboBox* comboTime_;
+  std::shared_ptr<void> refreshToken_;
+};
+
+}  // namespace qmtr::gui

@@ -1,0 +1,106 @@
+// The engineer page on a simulated mouse: its tabs follow the unlock, and its
+// controls send the frames of their core operations.
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTabWidget>
+#include <QTest>
+
+#include "gui/pages/engineer_page.h"
+#include "tests/gui/window_fixture.h"
+
+namespace qmtr::gui {
+namespace {
+
+class EngineerPageTest : public WindowFixture {
+protected:
+  void SetUp() override {
+    ASSERT_NO_FATAL_FAILURE(openWindow((std::filesystem::temp_directory_path() /
+                                        ("qmtr-engineer-gui-" + std::to_string(::getpid()))).string()));
+    ASSERT_NO_FATAL_FAILURE(connectMouse());
+    page = window->findChild<EngineerPage*>(QStringLiteral("gbPage7"));
+    ASSERT_NE(page, nullptr);
+    page->opened(QStringLiteral("Engineer"));
+    trace.clear();
+  }
+  template <typename T>
+  T* control(const char* name) {
+    auto* found = page->findChild<T*>(QLatin1String(name));
+    EXPECT_NE(found, nullptr) << name;
+    return found;
+  }
+  EngineerPage* page = nullptr;
+};
+
+TEST_F(EngineerPageTest, TabsAndIdentityDisplayFollowTheUnlock) {
+  auto* tabs = control<QTabWidget>("Pg_Parameter");
+  struct Case {
+    engineer::AccessView view;
+    bool hiddenTabs, identity;
+  };
+  const std::vector<Case> cases = {
+      {{}, false, false},
+      {{.identityDisplay = true}, false, true},
+      {{.identityDisplay = true, .hiddenTabs = true}, true, true},
+  };
+  for (const auto& c : cases) {
+    page->applyAccess(c.view);
+    EXPECT_TRUE(tabs->isTabVisible(0));
+    EXPECT_EQ(tabs->isTabVisible(1), c.hiddenTabs);
+    EXPECT_EQ(tabs->isTabVisible(2), c.hiddenTabs);
+    EXPECT_EQ(!control<QLineEdit>("edt_VendorID_Rd")->isHidden(), c.identity);
+  }
+  EXPECT_EQ(tabs->tabText(0), QStringLiteral("  Operator  "));
+  EXPECT_EQ(tabs->tabText(1), QStringLiteral("  Advanced    "));
+  EXPECT_EQ(tabs->tabText(2), QStringLiteral("  Gun Confirm  "));
+}
+
+TEST_F(EngineerPageTest, ControlsOfEachGroupSendTheirFrames) {
+  struct Case {
+    const char* what;
+    std::function<void()> act;
+    std::vector<std::string> frames;  // the last frames sent
+  };
+  const std::vector<Case> cases = {
+      {"FF into a sensor edit",
+       [&] { control<QLineEdit>("edt_Avg_lb_lq")->textEdited(QStringLiteral("FF")); },
+       {"> 40 05 00 09 FF 00 00 01"}},
+      {"the USB string",
+       [&] {
+         auto* edit = control<QLineEdit>("edt_USBDesc");
+         edit->setText(QStringLiteral("Hello"));
+         edit->editingFinished();
+       },
+       {"> 40 05 00 6F 48 65 6C 03", "> 40 05 00 72 6C 6F 00 03", "> 40 05 00 75 00 00 00 03",
+        "> 40 05 00 78 00 00 00 03", "> 40 05 00 7B 00 00 00 03", "> 40 05 00 7E 00 00 00 01"}},
+      {"Changed XData", [&] { QTest::mouseClick(control<QPushButton>("btn_ChangeXData"), Qt::LeftButton); },
+       {"> 40 01 72 41 01 00 00 00", "> 40 01 72 42 06 00 00 00", "> 40 01 72 43 01 00 00 00"}},
+      {"the combo key time", [&] { control<QComboBox>("cb_ComboKeyTime")->activated(1); }, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    trace.clear();
+    c.act();
+    ASSERT_GE(trace.size(), c.frames.size());
+    EXPECT_EQ(std::vector<std::string>(trace.end() - static_cast<std::ptrdiff_t>(c.frames.size()), trace.end()), c.frames);
+    if (c.frames.empty()) {
+      ASSERT_FALSE(trace.empty());
+      EXPECT_TRUE(trace.back().starts_with("> 40 05 00 07 ")) << trace.back();
+    }
+  }
+  EXPECT_TRUE(messages.isEmpty()) << messages.join(QStringLiteral("\n")).toStdString();
+}
+
+TEST_F(EngineerPageTest, AHalfTypedUsbIdSendsNothingAndAnAnsweredNoKeepsTheMouse) {
+  auto* vid = control<QLineEdit>("edt_VID");
+  vid->setText(QStringLiteral("123"));
+  vid->editingFinished();
+  EXPECT_TRUE(trace.empty());
+  answerYes = false;
+  vid->setText(QStringLiteral("1234"));
+  vid->editingFinished();
+  EXPECT_EQ(questions.size(), 1);
+  EXPECT_TRUE(trace.empty());
+}
+
+}  // namespace
+}  // namespace qmtr::gui
