@@ -5,6 +5,7 @@
 
 #include "core/image/default_images.h"
 #include "core/macros/library_operations.h"
+#include "core/shell/program_texts.h"
 #include "tests/macros/test_files.h"
 
 namespace qmtr::macros {
@@ -130,6 +131,33 @@ TEST(LibraryFile, ADiskThatWillNotTakeTheFileKeepsTheLibraryInMemory) {
   std::filesystem::create_directories(folder / "no-such-folder");
   EXPECT_TRUE(RenamePcMacro(store, 0, "Saved").ok());
   EXPECT_EQ(readBytes(store.path()), store.library().bytes());
+}
+
+// The window shows the library's refusals and failures in the user's language:
+// each message, with its path and reasons inside, must be in every table.
+TEST(LibraryFile, WhatTheWindowIsToldIsInEveryLanguage) {
+  const auto load = shell::Languages::loadBuiltIn();
+  ASSERT_TRUE(load.languages);
+  const shell::ProgramTexts texts(*load.languages);
+  TempFolder folder;
+  const auto truncatedPath = folder / "QMTR7251B-Macro.bin";
+  writeBytes(truncatedPath, std::vector<std::uint8_t>(5000, 0x41));
+  PcMacroStore truncated(truncatedPath);
+  PcMacroStore unwritable(folder / "no-such-folder" / "QMTR7251B-Macro.bin");
+  const std::string messages[] = {
+      truncated.CheckPCMacro().outcome.message,
+      NewPcMacro(truncated, "Mine").result.outcome.message,
+      (void(unwritable.CheckPCMacro()), NewPcMacro(unwritable, "Kept").result.outcome.message),
+      nameNeverUsable("a\tb").outcome.message,
+      nameNeverUsable("ninechars").outcome.message,
+  };
+  for (const auto& message : messages) {
+    ASSERT_FALSE(message.empty());
+    for (int language = 2; language <= shell::kLanguageCount; ++language) {
+      const auto translated = texts.translate(message, language);
+      EXPECT_TRUE(translated && *translated != message) << "lang" << language << ": " << message;
+    }
+  }
 }
 
 TEST(LibraryOperations, NamesAreUniqueAndRecordsStayTogether) {

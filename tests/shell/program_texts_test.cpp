@@ -73,6 +73,8 @@ TEST(ProgramTexts, MessagesAreFoundByTheirEnglishWording) {
        "running.",
        2, "Настройки указателя на этом рабочем столе: они хранятся только в этой программе, потому что сеанс рабочего "
           "стола не запущен."},
+      {"Added Paste to the mouse at address 0x0010, but the mouse did not take it (the mouse did not take a report).",
+       3, "已将 Paste 添加到鼠标，地址 0x0010，但鼠标未接受（鼠标未接收报告）。"},
       {"A message nobody has translated yet", 2, std::nullopt},
       {"Connected: ", 2, std::nullopt},
   };
