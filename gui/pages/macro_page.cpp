@@ -78,7 +78,9 @@ MacroPage::MacroPage(PageContext& context, QWidget* parent) : PageWidget(4, pare
   insert_ = new MacroInsertPanel(this);
   sourceNote_ = new QLabel(this);
   sourceNote_->setObjectName(QStringLiteral("lbl_RecordSource"));
-  sourceNote_->setWordWrap(true);
+  // One line under the page buttons leaves the page's edge clear; how to
+  // record system-wide is in its tooltip.
+  sourceNote_->setWordWrap(false);
   buildPanels();
 
   recording_ = new MacroRecording(this);
@@ -271,10 +273,14 @@ void MacroPage::applyLanguage(const shell::LayoutSection& layout, const shell::L
   noteFont.setItalic(true);
   sourceNote_->setFont(noteFont);
   setLabelColour(sourceNote_, kAccent);
-  sourceNote_->setText(recording_->sourceNote());
   const int noteTop = new_->geometry().bottom() + kNoteGap;
-  sourceNote_->setGeometry(library_->x(), noteTop, delayGroup_->geometry().right() - library_->x(),
-                           QFontMetrics(noteFont).height() * 2 + 2);
+  const int noteWidth = delayGroup_->geometry().right() - library_->x();
+  const QFontMetrics noteMetrics(noteFont);
+  const QString note = recording_->sourceNote();
+  const QString howTo = recording_->systemWideHowTo();
+  sourceNote_->setText(noteMetrics.elidedText(note, Qt::ElideRight, noteWidth));
+  sourceNote_->setToolTip(howTo.isEmpty() ? note : note + QLatin1Char('\n') + howTo);
+  sourceNote_->setGeometry(library_->x(), noteTop, noteWidth, noteMetrics.height() + 2);
 }
 
 void MacroPage::loadLibrary() {

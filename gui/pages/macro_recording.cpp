@@ -64,9 +64,12 @@ QString MacroRecording::sourceNote() {
     return tr("System-wide macro recording can read %1 input devices.").arg(chosen.devices);
   }
   if (chosen.source) return tr("Macros are recorded from a replay file.");
-  return tr("This user may not read the keyboards and mice, so macros are recorded inside the window only.") +
-         QLatin1Char(' ') +
-         tr("For system-wide recording: sudo usermod -aG input $USER, then log in again (that group can read every "
+  return tr("This user may not read the keyboards and mice, so macros are recorded inside the window only.");
+}
+
+QString MacroRecording::systemWideHowTo() {
+  if (choose().source) return {};
+  return tr("For system-wide recording: sudo usermod -aG input $USER, then log in again (that group can read every "
             "key typed).");
 }
 

@@ -39,6 +39,8 @@ public:
   void setWindow(QWindow* window);
   // Which source records, in the current language.
   QString sourceNote();
+  // How to get system-wide recording when the window records alone; empty otherwise.
+  QString systemWideHowTo();
 
   void start(macros::MacroRecorder recorder);
   void stop();

@@ -404,6 +404,7 @@ TEST_F(MacroPageTest, WithoutInputDevicesTheWindowRecordsItsOwnKeysAndSaysSo) {
   page->recording().setSourceChoice([] { return RecordingSource{}; });
   window->loadLanguage(1);
   EXPECT_TRUE(page->sourceNote()->text().contains(QStringLiteral("inside the window")));
+  EXPECT_TRUE(page->sourceNote()->toolTip().contains(QStringLiteral("usermod")));
   ASSERT_NO_FATAL_FAILURE(newMacro(QStringLiteral("Here")));
   page->delayModes()->picture(2)->clicked();
   QTest::mouseClick(page->recordButton(), Qt::LeftButton);
