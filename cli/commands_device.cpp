@@ -122,7 +122,7 @@ void showImage(CliContext& context, Json& json) {
 void reconnect(CliContext& context) {
   auto outcome = context.connect(false);
   if (!outcome.ok()) return context.finish(outcome);
-  const auto result = context.connection().ReconnectDevice();
+  const auto result = context.connection().requestReconnect();
   if (!result) {
     return context.finish(Outcome::failure(OutcomeKind::TransferFailed,
                                            "The reconnect request failed: " + std::string(result.message())));

@@ -415,14 +415,14 @@ void pointerCommand(CliContext& context, const std::string& action, const std::s
   pointer.refresh();
   std::optional<settings::PointerChange> change;
   if (action == "speed" || action == "double-click" || action == "wheel") {
-    if (action == "wheel" && !pointer.state().wheelSliderEnabled) {
+    if (action == "wheel" && pointer.state().oneScreenScroll) {
       return context.finish(Outcome::failure(OutcomeKind::Refused,
                                              "one-screen scrolling is on; turn it off first (pointer one-screen off)"));
     }
-    const auto slider = action == "speed"          ? settings::PointerSlider::Speed
-                        : action == "double-click" ? settings::PointerSlider::DoubleClick
-                                                   : settings::PointerSlider::Wheel;
-    change = pointer.setPosition(slider, *parseInt(argument));
+    const auto setting = action == "speed"          ? settings::PointerSetting::Speed
+                         : action == "double-click" ? settings::PointerSetting::DoubleClick
+                                                    : settings::PointerSetting::Wheel;
+    change = pointer.setPointerStop(setting, *parseInt(argument));
   } else if (action == "precision" || action == "one-screen") {
     const bool on = argument == "on";
     // Asking for what is already set changes nothing and reports nothing applied.

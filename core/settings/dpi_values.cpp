@@ -44,10 +44,5 @@ std::string_view DpiValueTable::text(int index) const {
   return texts_[static_cast<std::size_t>(index)];
 }
 
-int DpiValueTable::indexOfSliderValue(int value) const {
-  const int step = sliderMaximum() / (count_ - 1);
-  return rulerStepValue(value, count_ - 1, step, -(step / 2)) / kSliderUnit;
-}
-
 
 }  // namespace qmtr::settings

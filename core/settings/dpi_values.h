@@ -34,10 +34,6 @@ public:
   // The text of value number k = 1..15 (index k-1), else empty.
   std::string_view textOfNumber(int k) const { return text(k - 1); }
 
-  // Level sliders run 0 .. count*100 - 91 (1409 for fifteen values).
-  int sliderMaximum() const { return count_ * kSliderUnit - 91; }
-  // The index a slider value stands for, snapped to the nearest step.
-  int indexOfSliderValue(int value) const;
 
 private:
   std::array<std::string, kDpiValueTexts> texts_{};

@@ -134,6 +134,12 @@ TEST_F(SettingsPages, ADpiSliderClickSendsTheCoresFramesAndShowsTheValueItWrote)
 }
 
 TEST(DpiSliderClick, LandsOnTheStopWhoseCatchAreaHoldsIt) {
+  // A drag left at 460 stands for step 5, not 460 div 100; the thumb on the
+  // last of fifteen values rests at the slider's end.
+  EXPECT_EQ(dpiIndexOfSliderValue(460, 15), 5);
+  EXPECT_EQ(dpiIndexOfSliderValue(449, 15), 4);
+  EXPECT_EQ(dpiIndexOfSliderValue(5000, 15), 14);
+  EXPECT_EQ(dpiSliderMaximum(15), 1409);
   // 280 pixels for fifteen values: stops 20 pixels apart, each catching from 10 before it.
   EXPECT_EQ(dpiIndexAtTrackX(60, 280, 15), 3);
   EXPECT_EQ(dpiIndexAtTrackX(65, 280, 15), 3);
@@ -315,6 +321,12 @@ TEST_F(SettingsPagesOverAForeignFile, TheLineNamesTheFileAndItIsLeftAsItWas) {
   std::stringstream stored;
   stored << file.rdbuf();
   EXPECT_EQ(stored.str(), kForeign);
+}
+
+TEST(PointerRuler, AReleaseSnapsToTheNearestOfElevenStops) {
+  for (const auto& [x, stop] : std::vector<std::pair<int, int>>{{-40, 1}, {14, 1}, {15, 2}, {266, 10}, {267, 11}, {300, 11}}) {
+    EXPECT_EQ(pointerStopOfRelease(x), stop) << x;
+  }
 }
 
 }  // namespace

@@ -15,7 +15,7 @@ using Bytes = std::vector<std::uint8_t>;
 
 struct Mouse : qmtr::testing::ConnectedMouse {
   explicit Mouse(Bytes mouseImage) : ConnectedMouse(std::move(mouseImage)) {
-    connection.RefreshErrorAP();
+    connection.showOfflineImage();
     EXPECT_TRUE(connect());
   }
   Bytes mouseBlock() const {
