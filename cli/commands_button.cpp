@@ -370,13 +370,6 @@ void gameMode(CliContext& context, const std::string& itemText, const std::strin
   context.finish(result);
 }
 
-void showButtons(CliContext& context, Json& json) {
-  const KeyContext view(context, 1);
-  json["buttons"] = {{"profile1", profileJson(view, context.image(), 1)},
-                     {"profile2", profileJson(view, context.image(), 2)},
-                     {"combinationSlots", slotsJson(view, context.image())}};
-}
-
 }  // namespace
 
 void addButtonCommands(CLI::App& app, CliContext& context);
@@ -420,8 +413,6 @@ void addButtonCommands(CLI::App& app, CliContext& context) {
   gameModeCommand->add_option("ITEM", (*args)[0])->required();
   gameModeCommand->add_option("--gun", (*args)[1], "gun keys switch too: on or off");
   gameModeCommand->callback([&context, args] { gameMode(context, (*args)[0], (*args)[1]); });
-
-  context.addShowSection(showButtons);
 
 }
 

@@ -532,6 +532,32 @@ SettingsJson toJson(const MouseSettings& settings) {
   return json;
 }
 
+namespace {
+
+void addSettingLines(const Json& json, const std::string& path, std::vector<SettingLine>& out) {
+  if (json.is_object() && json.contains("code") && json.contains("function") && json["code"].is_string()) {
+    const auto code = keys::KeyFunctionCode::fromText(json["code"].get<std::string>());
+    out.emplace_back(path, json["code"].get<std::string>() + " (" + (code ? describeCode(*code).words() : "") + ")");
+    return;
+  }
+  if (json.is_object()) {
+    for (const auto& [key, value] : json.items()) addSettingLines(value, path.empty() ? key : path + "." + key, out);
+  } else if (json.is_array() && !(path.ends_with("offeredModes") || path.ends_with("lines"))) {
+    for (std::size_t i = 0; i < json.size(); ++i) addSettingLines(json[i], path + "[" + std::to_string(i) + "]", out);
+  } else {
+    out.emplace_back(path, json.is_string() ? json.get<std::string>()
+                                            : json.dump(-1, ' ', false, Json::error_handler_t::replace));
+  }
+}
+
+}  // namespace
+
+std::vector<SettingLine> settingLines(const SettingsJson& json, const std::string& path) {
+  std::vector<SettingLine> lines;
+  addSettingLines(json, path, lines);
+  return lines;
+}
+
 SettingsFromJson fromJson(const SettingsJson& json) {
   Reader reader;
   SettingsFromJson result;
