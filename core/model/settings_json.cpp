@@ -481,6 +481,8 @@ SettingsJson toJson(const MouseSettings& settings) {
                       {"usbString", bytesAsText(identity.usbString)},
                       {"interfaceType", image::interfaceTypeName(identity.interfaceType)}};
   json["modeAndProfile"] = settings.modeAndProfile;
+  const auto& mode = settings.modeParameters;
+  json["modeParameters"] = {{"gameModeMark", mode.gameModeMark}, {"offset", mode.offset}};
   json["profiles"] = Json::array();
   for (const auto& profile : settings.buttons.profiles) {
     Json buttons = Json::array();
@@ -563,7 +565,7 @@ SettingsFromJson fromJson(const SettingsJson& json) {
   SettingsFromJson result;
   auto& settings = result.settings;
   if (!reader.object(json, "",
-                     {"format", "identity", "modeAndProfile", "profiles", "combinationSlots", "comboKeySeconds", "dpi",
+                     {"format", "identity", "modeAndProfile", "modeParameters", "profiles", "combinationSlots", "comboKeySeconds", "dpi",
                       "sensor", "lighting", "fireKeys", "gunPresets", "macros"},
                      {"keyOptions"})) {
     result.problems = std::move(reader.problems);
@@ -574,6 +576,12 @@ SettingsFromJson fromJson(const SettingsJson& json) {
   }
   if (json.contains("identity")) readIdentity(reader, json["identity"], settings.identity);
   reader.integer(json, "modeAndProfile", "", settings.modeAndProfile);
+  if (json.contains("modeParameters") &&
+      reader.object(json["modeParameters"], "modeParameters", {"gameModeMark", "offset"})) {
+    auto& mode = settings.modeParameters;
+    reader.integer(json["modeParameters"], "gameModeMark", "modeParameters", mode.gameModeMark);
+    reader.integer(json["modeParameters"], "offset", "modeParameters", mode.offset);
+  }
   readButtons(reader, json, settings.buttons);
   reader.integer(json, "comboKeySeconds", "", settings.comboKeySeconds);
   if (json.contains("dpi")) readDpi(reader, json["dpi"], settings.dpi);
