@@ -248,6 +248,8 @@ void AdvancedPage::reportRateClicked(int n) {
   if (reconnects) connection.longOperation().notify(true);
   const auto change = rate.setReportRate(settings::kReportRates.at(static_cast<std::size_t>(n - 1)));
   if (reconnects) connection.longOperation().notify(false);
+  // A rate the mouse did not take is not shown as chosen: the copy still holds the old one.
+  if (!change.write) rate.load();
   redrawReportRate();
   report(change.write, tr("The report rate"));
   if (change.reconnected) report(change.reconnect, tr("The reconnect request"));
