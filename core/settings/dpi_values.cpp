@@ -16,15 +16,6 @@ int clampCount(int count) { return std::clamp(count, 2, kDpiValueTexts); }
 
 }  // namespace
 
-int rulerStepValue(int x, int count, int step, int start) {
-  int i = 0;
-  while (i < count && start < x) {
-    if (start + i * step < x && x <= start + (i + 1) * step) break;
-    ++i;
-  }
-  return i * kSliderUnit;
-}
-
 DpiValueTable::DpiValueTable(const shell::LanguageTable& language, int count) : count_(clampCount(count)) {
   loadTexts(language);
 }

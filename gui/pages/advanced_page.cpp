@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "core/settings/dpi_values.h"
+#include "gui/widgets/slider_ruler.h"
 #include "gui/widgets/layout_caption.h"
 
 namespace qmtr::gui {
@@ -26,16 +27,16 @@ std::string levelFamily(int n, const char* suffix) { return "DPI" + std::to_stri
 int dpiIndexAtTrackX(int x, int width, int count) {
   if (count < 2) return 0;
   const int step = width / (count - 1);
-  return settings::rulerStepValue(x, count - 1, step, -(step / 2)) / settings::kSliderUnit;
+  return rulerStepValue(x, count - 1, step, -(step / 2)) / kSliderUnit;
 }
 
-int dpiSliderMaximum(int count) { return count * settings::kSliderUnit - 91; }
+int dpiSliderMaximum(int count) { return count * kSliderUnit - 91; }
 
 int dpiIndexOfSliderValue(int value, int count) {
   if (count < 2) return 0;
   const int maximum = dpiSliderMaximum(count);
   const int step = maximum / (count - 1);
-  return settings::rulerStepValue(std::clamp(value, 0, maximum), count - 1, step, -(step / 2)) / settings::kSliderUnit;
+  return rulerStepValue(std::clamp(value, 0, maximum), count - 1, step, -(step / 2)) / kSliderUnit;
 }
 
 AdvancedPage::AdvancedPage(PageContext& context, QWidget* parent)
@@ -167,7 +168,7 @@ void AdvancedPage::redrawDpi() {
     each.selection->setLit(state.selectionImageLit(n));
     each.selection->setEnabled(level.enabled);
     each.slider->setEnabled(level.enabled);
-    if (!each.slider->dragging()) each.slider->setValue(level.shownIndex * settings::kSliderUnit);
+    if (!each.slider->dragging()) each.slider->setValue(level.shownIndex * kSliderUnit);
     each.value->setText(qs(level.valueText));
     setLabelColour(each.value, level.enabled ? valueColour_ : notInUse_);
     each.swatch->setColour(qcolour(level.colour));
@@ -224,7 +225,7 @@ void AdvancedPage::sliderReleased(int n, int trackX) {
   }
   // The thumb settles on the step the mouse holds.
   const auto& level = shared_->session().dpi().state().level(n);
-  row(n).slider->setValue(level.shownIndex * settings::kSliderUnit);
+  row(n).slider->setValue(level.shownIndex * kSliderUnit);
   redrawDpi();
 }
 

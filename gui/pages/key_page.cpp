@@ -10,7 +10,7 @@
 #include "core/keys/key_context.h"
 #include "core/macros/macro_button_links.h"
 #include "core/macros/macro_directory.h"
-#include "core/settings/dpi_values.h"
+#include "gui/widgets/slider_ruler.h"
 #include "gui/language_translator.h"
 #include "gui/widgets/shared_settings.h"
 
@@ -283,7 +283,7 @@ void KeyPage::showOptionTicks() {
 }
 
 void KeyPage::showAim(const keys::AimDisplay& display) {
-  aimSlider_->setValue((display.step - 1) * settings::kSliderUnit);
+  aimSlider_->setValue((display.step - 1) * kSliderUnit);
   aimValue_->setText(qs(display.label));
   aimValue_->adjustSize();
   update();  // the ruler marks the step
@@ -404,7 +404,7 @@ void KeyPage::comboOptionClicked(int option) {
 
 void KeyPage::aimMoved(int value) {
   menu_->close();
-  aimValue_->setText(qs(keys::aimDisplay(value / settings::kSliderUnit + 1, texts()).label));
+  aimValue_->setText(qs(keys::aimDisplay(value / kSliderUnit + 1, texts()).label));
   aimValue_->adjustSize();
   update();
 }
@@ -417,7 +417,7 @@ void KeyPage::aimReleased(int value) {
   const keys::FunctionNames functions(texts());
   const auto outcome = writeAndRedraw(
       [&] {
-        return keys::setAimKeyStep(context_.session.connection(), state_, value / settings::kSliderUnit + 1,
+        return keys::setAimKeyStep(context_.session.connection(), state_, value / kSliderUnit + 1,
                                    buttonNames(), functions);
       });
   if (outcome.message == kAimKeyMissingKey) {
@@ -438,7 +438,7 @@ void KeyPage::paintEvent(QPaintEvent* event) {
   PageWidget::paintEvent(event);
   // The AIM ruler: a mark under every stop, the chosen one lit.
   QPainter painter(this);
-  const int chosen = aimSlider_->value() / settings::kSliderUnit;
+  const int chosen = aimSlider_->value() / kSliderUnit;
   for (int stop = 0; stop < kAimStops; ++stop) {
     const int x = stepsAt_.x() + aimSlider_->stopX(stop);
     const bool major = stop == chosen;

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "core/settings/dpi_values.h"
+#include "gui/widgets/slider_ruler.h"
 #include "gui/widgets/layout_caption.h"
 
 namespace qmtr::gui {
@@ -24,7 +24,7 @@ constexpr int kStepRulerStep = 33;
 constexpr int kStepSliderMaximum = 705;
 
 int stepSliderValue(int stop) {
-  return stop >= settings::kControllerSteps - 1 ? kStepSliderMaximum : stop * settings::kSliderUnit;
+  return stop >= settings::kControllerSteps - 1 ? kStepSliderMaximum : stop * kSliderUnit;
 }
 constexpr int kSwatchDrop = 18;       // a colour's swatch stands under its caption
 // Built-in captions naming the LED hardware: "RGB LED", "Sync LED", "SPIT LED", "MCU LED".
@@ -275,8 +275,8 @@ void LightingPage::stepReleased(int trackX) {
     // The ruler is drawn at the layout's spacing but snaps as if its stops were
     // kStepRulerStep apart, with the first stop's catch area starting half a stop early.
     const int x = static_cast<int>(std::lround(static_cast<double>(trackX) * kStepRulerStep / stepSlider_->spacing()));
-    const int stop = settings::rulerStepValue(x, settings::kControllerSteps - 1, kStepRulerStep, -(kStepRulerStep / 2)) /
-                     settings::kSliderUnit;
+    const int stop = rulerStepValue(x, settings::kControllerSteps - 1, kStepRulerStep, -(kStepRulerStep / 2)) /
+                     kSliderUnit;
     written(shared_->session().lighting().setLightingStep(stop), tr("The lighting step"));
   }
   // The thumb settles on the stop the mouse holds.

@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/settings/dpi_values.h"
+#include "gui/widgets/slider_ruler.h"
 #include "gui/widgets/layout_caption.h"
 
 namespace qmtr::gui {
@@ -31,7 +31,7 @@ constexpr int kSliderDrop = 4;  // the groove sits midway between the title and 
 constexpr int kNumberLabelDrop = 34;
 constexpr int kNumberLabelShift = 4;
 
-int sliderValueOf(int stop) { return stop > 0 ? (stop - 1) * settings::kSliderUnit : 0; }
+int sliderValueOf(int stop) { return stop > 0 ? (stop - 1) * kSliderUnit : 0; }
 
 // Where number label n (1..11) of a setting's slider stands, from the layout keys.
 shell::Point numberLabelPosition(const shell::LayoutSection& layout, PointerSetting setting, int n) {
@@ -54,9 +54,9 @@ QColor mutedColour(const shell::LayoutSection& layout) { return qcolour(layout.c
 
 int pointerStopOfRelease(int x) {
   const int value = std::clamp(
-      settings::rulerStepValue(x, settings::kPointerPositions, kPointerRulerStep, kPointerRulerStart), 0,
+      rulerStepValue(x, settings::kPointerPositions, kPointerRulerStep, kPointerRulerStart), 0,
       kPointerSliderMaximum);
-  return value / settings::kSliderUnit + 1;
+  return value / kSliderUnit + 1;
 }
 
 QString pointerEffectText(const std::vector<settings::AppliedSetting>& applied, const std::string& desktop,

@@ -18,6 +18,7 @@
 #include "gui/widgets/colour_swatch.h"
 #include "gui/widgets/picture_button.h"
 #include "gui/widgets/skin_slider.h"
+#include "gui/widgets/slider_ruler.h"
 #include "tests/gui/window_fixture.h"
 
 namespace qmtr::gui {
@@ -389,6 +390,22 @@ TEST_F(SettingsPagesOverAForeignFile, TheLineNamesTheFileAndItIsLeftAsItWas) {
   std::stringstream stored;
   stored << file.rdbuf();
   EXPECT_EQ(stored.str(), kForeign);
+}
+
+TEST(SliderRuler, EachStopCatchesItsOwnStretch) {
+  struct Case {
+    int x, count, step, start, expected;
+  };
+  for (const auto& c : std::vector<Case>{{-50, 14, 100, -50, 0},
+                                         {50, 14, 100, -50, 0},
+                                         {51, 14, 100, -50, 100},
+                                         {150, 14, 100, -50, 100},
+                                         {151, 14, 100, -50, 200},
+                                         {9999, 14, 100, -50, 1400},
+                                         {14, 11, 28, -14, 0},
+                                         {15, 11, 28, -14, 100}}) {
+    EXPECT_EQ(rulerStepValue(c.x, c.count, c.step, c.start), c.expected) << c.x;
+  }
 }
 
 TEST(PointerRuler, AReleaseSnapsToTheNearestOfElevenStops) {

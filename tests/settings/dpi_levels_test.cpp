@@ -175,20 +175,7 @@ TEST(DpiLevels, EditsWaitWhileTheImageIsLoading) {
   EXPECT_EQ(dpi.state().currentLevelItems, 2) << "the count combo still updates its controls";
 }
 
-TEST(DpiValues, RulerSnappingAndDisplayTexts) {
-  struct Case {
-    int x, count, step, start, expected;
-  };
-  for (const auto& c : std::vector<Case>{{-50, 14, 100, -50, 0},
-                                         {50, 14, 100, -50, 0},
-                                         {51, 14, 100, -50, 100},
-                                         {150, 14, 100, -50, 100},
-                                         {151, 14, 100, -50, 200},
-                                         {9999, 14, 100, -50, 1400},
-                                         {14, 11, 28, -14, 0},
-                                         {15, 11, 28, -14, 100}}) {
-    EXPECT_EQ(rulerStepValue(c.x, c.count, c.step, c.start), c.expected) << c.x;
-  }
+TEST(DpiValues, DisplayTexts) {
   const DpiValueTable values;
   EXPECT_EQ(values.textOfNumber(1), "200");
   EXPECT_EQ(values.textOfNumber(15), "12000");
