@@ -62,7 +62,7 @@ void BM_IdentifyAndReadWhole(benchmark::State& state) {
   config.deviceIdTable[0] = {0x1209, 0x0001};
   device::Connection connection(bench.transport, configuration, config);
   for (auto _ : state) {
-    const auto result = connection.ReadDevInfo();
+    const auto result = connection.identifyAndRead();
     benchmark::DoNotOptimize(result);
   }
   state.SetItemsProcessed(state.iterations() * (2 + 3 + 294));

@@ -70,7 +70,7 @@ Outcome CliContext::connect(bool readImage) {
         "No mouse with id " + idText(connection.config().deviceIdTable[0]) +
             " was found (is it plugged in, and may you open its hidraw node? See the README's udev rule).");
   }
-  identification_ = connection.Identify();
+  identification_ = connection.identify();
   using device::Identification;
   switch (identification_->outcome) {
     case Identification::Accepted:

@@ -6,11 +6,9 @@
 #include "core/fire/game_mode.h"
 #include "core/keys/combo_options.h"
 #include "core/keys/key_assignment.h"
+#include "core/keys/key_context.h"
 #include "core/keys/key_usage_names.h"
 #include "core/keys/menu_tags.h"
-#include "core/keys/profile_switch_parameters.h"
-#include "core/macros/macro_button_links.h"
-#include "core/macros/macro_directory.h"
 #include "core/shell/language_table.h"
 
 namespace qmtr::cli {
@@ -31,50 +29,26 @@ std::string lowered(std::string_view text) {
   return out;
 }
 
-// What the window would hold after reading the mouse: names, option
-// controls and code parameters decoded from the image.
-struct KeyView {
-  KeyView(CliContext& context, int languageIndex)
-      : language(languages().table(languageIndex)), functions(language) {
-    auto& image = context.image();
-    auto& connection = context.connection();
-    naming.language = &language;
-    naming.interfaceType = connection.deviceInterfaceType();
-    naming.fireKeys = keys::fireKeysInIdentity(image.identity);
-    naming.macros = macros::storedMacroNames(macros::BuildMacroDirectory(image.macroBuffer));
-    names = keys::ButtonNamesOfBothProfiles(image, naming);
-    shownProfile = connection.activeProfile();
-    general = context.session().general();
-
-    keys::decodeLedModeSwitch(image, state, names, functions);
-    fire::decodeGameModeSwitch(image, state, names, functions);
-    fire::decodeFireFunctions(image, state, names, functions);
-    keys::decodeAimKey(image, state, shownProfile, names, functions);
-    state.code.offset = static_cast<std::uint8_t>(image.user[170 - image::kUserSection.offset]);
-    keys::RefreshProfileSwitchParameters(image, state.code);
-
-    parameters = keys::CollectCodeParameters(state.code);
-    parameters.aimStep = state.aimStep;
-    parameters.interfaceType = naming.interfaceType;
-    parameters.gunDisplay = general.gunDisplay;
-    parameters.fireKeys = naming.fireKeys;
-    // A fire key continues when a button of the shown profile says so.
-    for (int button = 1; button <= keys::kButtonsPerProfile; ++button) {
-      const auto name = keys::KeyFunctionName(keys::buttonCode(image, shownProfile, button), naming);
-      if (name.fireContinue) {
-        parameters.fireKeys[static_cast<std::size_t>(name.fireContinue->fireKey - 1)].continues = name.fireContinue->ticked;
-      }
-    }
-  }
+// The buttons' names and the key options as the working copy holds them,
+// decoded in `languageIndex`'s language: what the key operations take.
+struct KeyContext {
+  KeyContext(CliContext& context, int languageIndex)
+      : language(languages().table(languageIndex)),
+        functions(language),
+        naming(keys::imageNaming(context.image(), context.connection().deviceInterfaceType(), language)),
+        names(keys::ButtonNamesOfBothProfiles(context.image(), naming)),
+        shownProfile(context.connection().activeProfile()),
+        state(keys::decodeKeyOptions(context.image(), names, functions, shownProfile)),
+        parameters(keys::codeParametersFor(context.image(), state, naming, shownProfile,
+                                           context.session().general().gunDisplay)) {}
 
   const shell::LanguageTable& language;
   keys::FunctionNames functions;
   keys::KeyNamingInputs naming;
   keys::ButtonNameTable names;
+  int shownProfile = 1;
   keys::KeyOptionState state;
   keys::CodeParameters parameters;
-  shell::GeneralSettings general;
-  int shownProfile = 1;
 };
 
 std::string functionList() {
@@ -127,7 +101,7 @@ std::optional<Outcome> keysProblem(const std::string& function) {
   return usage("Not a key combination: " + function + " (e.g. keys:Ctrl+Shift+A, keys:Alt+F4)");
 }
 
-std::optional<Choice> parseFunction(const std::string& function, const KeyView& view, Outcome& error) {
+std::optional<Choice> parseFunction(const std::string& function, const KeyContext& view, Outcome& error) {
   const auto prefixed = [&](std::string_view prefix) { return lowered(function).starts_with(prefix); };
   if (prefixed("keys:")) {
     if (auto problem = keysProblem(function)) {
@@ -187,7 +161,7 @@ std::optional<int> parseIn(const std::string& text, int low, int high) {
   return static_cast<int>(*value);
 }
 
-Json profileJson(const KeyView& view, const image::ConfigurationImage& image, int profile) {
+Json profileJson(const KeyContext& view, const image::ConfigurationImage& image, int profile) {
   Json list = Json::array();
   for (int button = 1; button <= keys::kButtonsPerProfile; ++button) {
     list.push_back({{"button", button},
@@ -197,7 +171,7 @@ Json profileJson(const KeyView& view, const image::ConfigurationImage& image, in
   return list;
 }
 
-Json slotsJson(const KeyView& view, const image::ConfigurationImage& image) {
+Json slotsJson(const KeyContext& view, const image::ConfigurationImage& image) {
   Json list = Json::array();
   for (int slot = 1; slot <= keys::kCombinationSlotCount; ++slot) {
     const auto code = keys::combinationSlotCode(image, slot);
@@ -217,7 +191,7 @@ std::string rowsText(const Json& rows, const char* key) {
 
 void buttonList(CliContext& context, int profile, int lang) {
   if (auto outcome = context.connect(true); !outcome.ok()) return context.finish(outcome);
-  const KeyView view(context, lang);
+  const KeyContext view(context, lang);
   Json json;
   std::string text;
   for (int p = 1; p <= keys::kProfileCount; ++p) {
@@ -251,7 +225,7 @@ void buttonSet(CliContext& context, const std::string& profileText, const std::s
   if (!profile || !button) return context.finish(usage("button set PROFILE(1|2) BUTTON(1-12) FUNCTION"));
   if (auto problem = keysProblem(function)) return context.finish(*problem);
   if (auto outcome = context.connect(true); !outcome.ok()) return context.finish(outcome);
-  const KeyView view(context, 1);
+  const KeyContext view(context, 1);
   Outcome error;
   const auto choice = parseFunction(function, view, error);
   if (!choice) return context.finish(error);
@@ -286,7 +260,7 @@ void buttonSet(CliContext& context, const std::string& profileText, const std::s
 
 void comboList(CliContext& context) {
   if (auto outcome = context.connect(true); !outcome.ok()) return context.finish(outcome);
-  const KeyView view(context, 1);
+  const KeyContext view(context, 1);
   const auto rows = slotsJson(view, context.image());
   context.print(rows, rowsText(rows, "slot"));
   context.finish(Outcome::done());
@@ -297,7 +271,7 @@ void comboSet(CliContext& context, const std::string& slotText, const std::strin
   if (!slot) return context.finish(usage("combo set SLOT(1-9) FUNCTION"));
   if (auto problem = keysProblem(function)) return context.finish(*problem);
   if (auto outcome = context.connect(true); !outcome.ok()) return context.finish(outcome);
-  const KeyView view(context, 1);
+  const KeyContext view(context, 1);
   Outcome error;
   const auto choice = parseFunction(function, view, error);
   if (!choice) return context.finish(error);
@@ -335,7 +309,7 @@ void option(CliContext& context, const std::string& numberText, const std::strin
   const auto number = parseIn(numberText, 1, keys::kComboOptionCount);
   if (!number || (onOff != "on" && onOff != "off")) return context.finish(Outcome::failure(OutcomeKind::Usage, "option N(1-8) on|off"));
   if (auto outcome = context.connect(true); !outcome.ok()) return context.finish(outcome);
-  KeyView view(context, 1);
+  KeyContext view(context, 1);
   const bool wanted = onOff == "on";
   const auto index = static_cast<std::size_t>(*number - 1);
   auto result = Outcome::done();
@@ -362,8 +336,8 @@ void aim(CliContext& context, const std::string& stepText) {
   const auto step = parseIn(stepText, 1, keys::kAimStepCount);
   if (!step) return context.finish(Outcome::failure(OutcomeKind::Usage, "aim STEP(1-15)"));
   if (auto outcome = context.connect(true); !outcome.ok()) return context.finish(outcome);
-  KeyView view(context, 1);
-  const auto outcome = keys::setAimKeyStep(context.connection(), view.state, (*step - 1) * keys::kAimSliderStep,
+  KeyContext view(context, 1);
+  const auto outcome = keys::setAimKeyStep(context.connection(), view.state, *step,
                                            view.names, view.functions);
   if (!outcome.message.empty()) {
     return context.finish(Outcome::failure(OutcomeKind::Refused, std::string(view.language.text(outcome.message))));
@@ -382,7 +356,7 @@ void gameMode(CliContext& context, const std::string& itemText, const std::strin
     return context.finish(Outcome::failure(OutcomeKind::Usage, "game-mode ITEM(0-6) [--gun on|off]"));
   }
   if (auto outcome = context.connect(true); !outcome.ok()) return context.finish(outcome);
-  KeyView view(context, 1);
+  KeyContext view(context, 1);
   if (!gun.empty()) {
     view.state.gunKeysSwitch = gun == "on";
     view.state.comboTicks[keys::kComboOptionCount - 1] = view.state.gunKeysSwitch;
@@ -394,13 +368,6 @@ void gameMode(CliContext& context, const std::string& itemText, const std::strin
                   "game-mode switch: item " + std::to_string(*item) + ", gun keys " + (view.state.gunKeysSwitch ? "on" : "off"));
   }
   context.finish(result);
-}
-
-void showButtons(CliContext& context, Json& json) {
-  const KeyView view(context, 1);
-  json["buttons"] = {{"profile1", profileJson(view, context.image(), 1)},
-                     {"profile2", profileJson(view, context.image(), 2)},
-                     {"combinationSlots", slotsJson(view, context.image())}};
 }
 
 }  // namespace
@@ -447,7 +414,6 @@ void addButtonCommands(CLI::App& app, CliContext& context) {
   gameModeCommand->add_option("--gun", (*args)[1], "gun keys switch too: on or off");
   gameModeCommand->callback([&context, args] { gameMode(context, (*args)[0], (*args)[1]); });
 
-  context.addShowSection(showButtons);
 }
 
 }  // namespace qmtr::cli

@@ -3,6 +3,7 @@
 
 #include "cli/cli_context.h"
 #include "cli/command_registry.h"
+#include "cli/settings_output.h"
 #include "core/common/atomic_file.h"
 #include "core/image/checksum.h"
 
@@ -96,11 +97,14 @@ void show(CliContext& context) {
   if (!outcome.ok()) return context.finish(outcome);
   Json json;
   for (const auto& section : context.showSections()) section(context, json);
-  context.print(json, jsonAsText(json));
+  std::string text = jsonAsText(json);
+  json["settings"] = settingsJson(context);
+  text += "settings:\n" + settingsText(json["settings"], {}, "  ");
+  context.print(json, text);
   context.finish(outcome);
 }
 
-// The fields the image itself carries; later features add their own sections.
+// The link and the image's checks; the settings themselves come from the model.
 void showImage(CliContext& context, Json& json) {
   auto& connection = context.connection();
   const auto& image = context.image();
@@ -112,17 +116,12 @@ void showImage(CliContext& context, Json& json) {
   json["sections"] = sectionChecks(image.dataBuf, context.lastRead()->repairs);
   json["profile"] = connection.activeProfile();
   json["dpiLevel"] = connection.currentDpiLevel() + 1;
-  const auto& codes = image.keyCodeStrings();
-  json["profile1"] = Json(std::vector<std::string>(codes.begin(), codes.begin() + 12));
-  json["profile2"] = Json(std::vector<std::string>(codes.begin() + 12, codes.begin() + 24));
-  json["combinationSlots"] = Json(std::vector<std::string>(codes.begin() + 24, codes.end()));
-  json["controllerLedBlock"] = spacedHex(image.controllerLedBlock());
 }
 
 void reconnect(CliContext& context) {
   auto outcome = context.connect(false);
   if (!outcome.ok()) return context.finish(outcome);
-  const auto result = context.connection().ReconnectDevice();
+  const auto result = context.connection().requestReconnect();
   if (!result) {
     return context.finish(Outcome::failure(OutcomeKind::TransferFailed,
                                            "The reconnect request failed: " + std::string(result.message())));
@@ -145,7 +144,7 @@ void addDeviceCommands(CLI::App& app, CliContext& context) {
   auto out = std::make_shared<std::string>();
   readCommand->add_option("--out", *out, "write the image to this file")->type_name("FILE");
   readCommand->callback([&context, out] { read(context, *out); });
-  app.add_subcommand("show", "decoded summary of the image")->callback([&] { show(context); });
+  app.add_subcommand("show", "the link, the image's checks and every setting, as export writes them")->callback([&] { show(context); });
   app.add_subcommand("reconnect", "ask the mouse to reconnect")->callback([&] { reconnect(context); });
   context.addShowSection(showImage);
 }

@@ -189,11 +189,6 @@ Json directoryJson(const macros::MacroDirectory& directory) {
   return json;
 }
 
-void showMouseMacros(CliContext& context, Json& json) {
-  if (!image::hasImage(context.connection().deviceInterfaceType())) return;
-  json["mouseMacros"] = directoryJson(macros::BuildMacroDirectory(context.image().macroBuffer));
-}
-
 void mouseList(CliContext& context) {
   if (auto outcome = context.connect(true); !outcome.ok()) return context.finish(outcome);
   const macros::MouseMacros stored(context.connection());
@@ -294,7 +289,6 @@ void addMacroCommands(CLI::App& app, CliContext& context) {
        mouseImportRegion)
       ->add_option("FILE", options->file)->required();
 
-  context.addShowSection(showMouseMacros);
 }
 
 }  // namespace qmtr::cli

@@ -106,20 +106,10 @@ void validate(CliContext& context, const std::string& file) {
   context.print({{"file", file}, {"valid", true}, {"problems", model::SettingsJson::array()}}, file + ": valid");
 }
 
-// Every leaf of the JSON form by its path; a button's function goes with its code.
-void flatten(const model::SettingsJson& json, const std::string& path, std::map<std::string, std::string>& out) {
-  if (json.is_object() && json.contains("code") && json.contains("function")) {
-    const auto code = keys::KeyFunctionCode::fromText(json["code"].get<std::string>());
-    out[path] = json["code"].get<std::string>() + " (" + (code ? model::describeCode(*code).words() : "") + ")";
-    return;
-  }
-  if (json.is_object()) {
-    for (const auto& [key, value] : json.items()) flatten(value, path.empty() ? key : path + "." + key, out);
-  } else if (json.is_array() && !(path.ends_with("offeredModes") || path.ends_with("lines"))) {
-    for (std::size_t i = 0; i < json.size(); ++i) flatten(json[i], path + "[" + std::to_string(i) + "]", out);
-  } else {
-    out[path] = json.dump(-1, ' ', false, model::SettingsJson::error_handler_t::replace);
-  }
+std::map<std::string, std::string> settingsByPath(const MouseSettings& settings) {
+  std::map<std::string, std::string> lines;
+  for (auto& [path, words] : model::settingLines(model::toJson(settings))) lines[path] = std::move(words);
+  return lines;
 }
 
 void diff(CliContext& context, const std::string& first, const std::string& second) {
@@ -127,9 +117,8 @@ void diff(CliContext& context, const std::string& first, const std::string& seco
   if (!a.outcome.ok()) return context.finish(a.outcome);
   const auto b = load(context, second);
   if (!b.outcome.ok()) return context.finish(b.outcome);
-  std::map<std::string, std::string> left, right;
-  flatten(model::toJson(a.settings), {}, left);
-  flatten(model::toJson(b.settings), {}, right);
+  const auto left = settingsByPath(a.settings);
+  const auto right = settingsByPath(b.settings);
   model::SettingsJson changes = model::SettingsJson::array();
   std::string text;
   for (const auto& [path, was] : left) {

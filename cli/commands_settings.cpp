@@ -7,6 +7,7 @@
 
 #include "cli/cli_context.h"
 #include "cli/command_registry.h"
+#include "cli/settings_output.h"
 #include "core/settings/settings_session.h"
 #include "core/shell/builtin_captions.h"
 #include "core/shell/language_table.h"
@@ -43,12 +44,6 @@ std::optional<shell::Rgb> parseColour(std::string_view text) {
                     static_cast<std::uint8_t>(value & 0xFF)};
 }
 
-std::string colourText(const shell::Rgb& colour) {
-  char text[8];
-  std::snprintf(text, sizeof text, "%02X%02X%02X", colour.red, colour.green, colour.blue);
-  return text;
-}
-
 // The settings of one run: built-in English texts and the built-in layout,
 // as the window starts with them.
 struct SettingsRun {
@@ -65,11 +60,6 @@ struct SettingsRun {
       values = settings::DpiValueTable(languages->table(1), general.dpiCount);
     }
     session = std::make_unique<SettingsSession>(context.connection(), values, general);
-  }
-
-  std::string modeName(const settings::ModeCaption& caption) const {
-    if (!caption.languageKey.empty()) return languages ? std::string(languages->table(1).text(caption.languageKey)) : "";
-    return std::string(shell::builtInCaption(caption.builtInCode, shell::CaptionColumn::English).value_or(""));
   }
 };
 
@@ -89,19 +79,6 @@ Outcome start(CliContext& context, std::unique_ptr<SettingsRun>& run, const Argu
 
 // ---- show fields ------------------------------------------------------------
 
-Json dpiJson(const SettingsRun& run) {
-  const auto& state = run.session->dpi().state();
-  Json levels = Json::array();
-  for (int n = 1; n <= settings::kDpiLevels; ++n) {
-    const auto& level = state.level(n);
-    levels.push_back({{"level", n}, {"inUse", level.inUse}, {"value", level.valueText},
-                      {"index", state.valueComboIndex(n)}, {"colour", colourText(level.colour)}});
-  }
-  // The count as the mouse holds it (the level-count combo follows every write of it).
-  const int count = state.levelCountIndex >= 0 ? state.levelCountIndex + 1 : state.levelCounter;
-  return {{"count", count}, {"current", state.displayedCurrentLevel}, {"levels", levels}};
-}
-
 Json optionsJson(const SettingsRun& run) {
   Json options;
   auto& session = *run.session;
@@ -114,44 +91,17 @@ Json optionsJson(const SettingsRun& run) {
   return options;
 }
 
-Json lightingJson(const SettingsRun& run) {
-  auto& lighting = run.session->lighting();
-  const auto& state = lighting.state();
-  const auto view = lighting.view();
-  Json modes = Json::array();
-  for (int mode = 1; mode <= settings::modeCount(state.ledType); ++mode) {
-    modes.push_back({{"mode", mode}, {"name", run.modeName(settings::modeCaption(state.ledType, mode))},
-                     {"offered", lighting.modeOffered(mode)}});
-  }
-  Json colours = Json::array();
-  for (const auto& colour : state.colours) colours.push_back(colourText(colour));
-  Json json{{"type", std::string(image::ledTypeName(state.ledType))},
-            {"mode", state.selectedMode},
-            {"modes", modes},
-            {"stepTime", state.stepTime},
-            {"stepControl", view.stepControl == settings::StepControl::Slider ? "slider" : "pictures"},
-            {"stepPicture", view.stepPicture},
-            {"stepSlider", view.stepSliderValue},
-            {"colours", colours},
-            {"breathing",
-             {{"lower", state.breathing.lower}, {"upper", state.breathing.upper},
-              {"lowerTime", state.breathing.lowerTime}, {"upperTime", state.breathing.upperTime}}}};
-  if (view.brightnessShown) json["brightness"] = view.fullBrightness ? "full" : "half";
-  if (view.controllerLedShown) json["controllerStep"] = state.controller.step;
-  return json;
-}
-
-void showSettings(CliContext& context, Json& json) {
-  SettingsRun run(context);
-  run.session->decodeImage();
-  json["dpi"] = dpiJson(run);
-  json["reportRate"] = run.session->reportRate().rememberedRate();
-  json["options"] = optionsJson(run);
-  json["lighting"] = lightingJson(run);
-}
-
 void report(CliContext& context, const Json& json, const Outcome& outcome) {
   if (outcome.ok()) context.print(json, jsonAsText(json));
+  context.finish(outcome);
+}
+
+// After a change: the part as the working copy now holds it, in the settings file's form.
+void reportSettings(CliContext& context, const std::string& part, const Outcome& outcome) {
+  if (outcome.ok()) {
+    const auto json = settingsPart(context, part);
+    context.print(json, settingsText(json, part));
+  }
   context.finish(outcome);
 }
 
@@ -217,7 +167,7 @@ void dpiCommand(CliContext& context, const std::string& action, const Args& args
     if (!levelInUse(false)) return context.finish(notInUse());
     outcome = linkOutcome(dpi.setLevelColour(*level, *colour), "the DPI colour");
   }
-  report(context, dpiJson(*run), outcome);
+  reportSettings(context, "dpi", outcome);
 }
 
 // ---- rate and sensor ------------------------------------------------------------
@@ -363,7 +313,7 @@ void ledCommand(CliContext& context, const std::string& action, const Args& args
     }
     outcome = linkOutcome(lighting.setControllerBrightness(args.first == "full"), "the brightness");
   }
-  report(context, lightingJson(*run), outcome);
+  reportSettings(context, "lighting", outcome);
 }
 
 // ---- pointer --------------------------------------------------------------------
@@ -415,14 +365,14 @@ void pointerCommand(CliContext& context, const std::string& action, const std::s
   pointer.refresh();
   std::optional<settings::PointerChange> change;
   if (action == "speed" || action == "double-click" || action == "wheel") {
-    if (action == "wheel" && !pointer.state().wheelSliderEnabled) {
+    if (action == "wheel" && pointer.state().oneScreenScroll) {
       return context.finish(Outcome::failure(OutcomeKind::Refused,
                                              "one-screen scrolling is on; turn it off first (pointer one-screen off)"));
     }
-    const auto slider = action == "speed"          ? settings::PointerSlider::Speed
-                        : action == "double-click" ? settings::PointerSlider::DoubleClick
-                                                   : settings::PointerSlider::Wheel;
-    change = pointer.setPosition(slider, *parseInt(argument));
+    const auto setting = action == "speed"          ? settings::PointerSetting::Speed
+                         : action == "double-click" ? settings::PointerSetting::DoubleClick
+                                                    : settings::PointerSetting::Wheel;
+    change = pointer.setPointerStop(setting, *parseInt(argument));
   } else if (action == "precision" || action == "one-screen") {
     const bool on = argument == "on";
     // Asking for what is already set changes nothing and reports nothing applied.
@@ -522,7 +472,6 @@ void addSettingsCommands(CLI::App& app, CliContext& context) {
     });
   }
 
-  context.addShowSection(showSettings);
 }
 
 }  // namespace qmtr::cli

@@ -59,11 +59,11 @@ void watch(CliContext& context, double seconds) {
   while (!interrupted && (seconds <= 0 || Clock::now() - start < std::chrono::duration<double>(seconds))) {
     for (const auto request : queue.take()) {
       if (request == device::RefreshRequest::DpiLevel) {
-        const auto result = connection.RefreshCurrentDPIStatus();
+        const auto result = connection.readCurrentDpiLevel();
         event(context, {{"event", "dpi"}, {"dpiLevel", connection.currentDpiLevel() + 1}, {"ok", bool(result)}},
               "DPI level " + std::to_string(connection.currentDpiLevel() + 1));
       } else {
-        const auto result = connection.RefreshCurrentProfileStatus();
+        const auto result = connection.readActiveProfile();
         event(context, {{"event", "profile"}, {"profile", connection.activeProfile()}, {"ok", bool(result)}},
               "profile " + std::to_string(connection.activeProfile()));
       }

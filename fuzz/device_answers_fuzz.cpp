@@ -63,10 +63,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   config.offlineImage = image::DefaultImage(1);
   config.sleep = [](std::chrono::milliseconds) {};
   device::Connection connection(transport, configuration, config);
-  connection.RefreshErrorAP();
+  connection.showOfflineImage();
   (void)connection.poll();
   (void)connection.poll();
-  (void)connection.RefreshCurrentDPIStatus();
-  (void)connection.RefreshCurrentProfileStatus();
+  (void)connection.readCurrentDpiLevel();
+  (void)connection.readActiveProfile();
   return 0;
 }

@@ -19,8 +19,7 @@ std::vector<KeyMenuRowContent> rowContents(const keys::MenuPanelLayout& layout, 
   std::vector<KeyMenuRowContent> rows;
   if (layout.panel == keys::MenuPanel::MacroList) {
     for (std::size_t i = 0; i < macroNames.size(); ++i) {
-      rows.push_back({QStringLiteral("LB_Name_%1").arg(i), qtText(macroNames[i]), false,
-                      keys::kMenuRowFirstTop + keys::kMenuRowHeight * static_cast<int>(i)});
+      rows.push_back({QStringLiteral("LB_Name_%1").arg(i), qtText(macroNames[i]), false});
     }
     return rows;
   }
@@ -28,7 +27,7 @@ std::vector<KeyMenuRowContent> rowContents(const keys::MenuPanelLayout& layout, 
     // The macro row shows no chevron while there is no list to open.
     const bool opensNothing = row.opens == keys::MenuPanel::MacroList && macroNames.empty();
     rows.push_back({qtText(row.control), qtText(keys::menuRowCaption(texts, row.captionKey)),
-                    row.kind == keys::MenuRowKind::Category && !opensNothing, row.top});
+                    row.kind == keys::MenuRowKind::Category && !opensNothing});
   }
   return rows;
 }
@@ -57,10 +56,7 @@ void KeyMenu::open(const keys::KeyMenuOptions& options, const std::vector<std::s
   auto menu = keys::BuildKeyMenu(options);
   for (const auto& each : menu) {
     const auto rows = rowContents(each, macroNames, texts);
-    const int height = each.panel == keys::MenuPanel::MacroList
-                           ? keys::kMenuRowHeight * static_cast<int>(rows.size()) + keys::kMenuPanelBorder
-                           : each.height;
-    auto* panel = new KeyMenuPanel(qtText(each.control), rows, height, style_, page_);
+    auto* panel = new KeyMenuPanel(menuPanelObjectName(each.panel), rows, style_, page_);
     auto* shadow = new QGraphicsDropShadowEffect(panel);
     shadow->setBlurRadius(18);
     shadow->setOffset(0, 4);
@@ -76,7 +72,7 @@ void KeyMenu::open(const keys::KeyMenuOptions& options, const std::vector<std::s
   state_->open();
 
   KeyMenuPanel* main = panels_.at(keys::MenuPanel::Main);
-  const auto placed = keys::placeMainPanel({label.x(), label.y(), label.width(), label.height()},
+  const auto placed = placeMainPanel({label.x(), label.y(), label.width(), label.height()},
                                            {main->width(), main->height()}, {page_->width(), page_->height()});
   main->move(placed.left, placed.top);
   leftward_.clear();
@@ -183,7 +179,7 @@ KeyMenuRow* KeyMenu::row(const QString& control) const {
   return nullptr;
 }
 
-keys::MenuRect KeyMenu::rectOf(const QWidget* widget) const {
+MenuRect KeyMenu::rectOf(const QWidget* widget) const {
   return {widget->x(), widget->y(), widget->width(), widget->height()};
 }
 
@@ -211,7 +207,7 @@ void KeyMenu::rowEntered(keys::MenuPanel id, std::size_t rowIndex) {
     const auto& row = layout->rows[rowIndex];
     KeyMenuPanel* child = row.opens ? panel(*row.opens) : nullptr;
     if (child != nullptr && state_->visible(*row.opens)) {
-      auto placed = keys::placeSubPanel(rectOf(parent), rectOf(parent->rows()[rowIndex]),
+      auto placed = placeSubPanel(rectOf(parent), rectOf(parent->rows()[rowIndex]),
                                         {child->width(), child->height()}, {page_->width(), page_->height()},
                                         deeperWidth(*row.opens));
       // Once the cascade turns left it keeps going left while it fits, so a

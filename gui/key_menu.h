@@ -14,6 +14,7 @@
 #include "core/keys/key_menu.h"
 #include "core/shell/language_table.h"
 #include "core/shell/layout_config.h"
+#include "gui/key_menu_layout.h"
 #include "gui/key_menu_panel.h"
 
 namespace qmtr::gui {
@@ -55,7 +56,7 @@ private:
   void keyboardEnter(bool choose);
   void keyboardBack();
   int deeperWidth(keys::MenuPanel panel) const;
-  keys::MenuRect rectOf(const QWidget* widget) const;
+  MenuRect rectOf(const QWidget* widget) const;
 
   QWidget* page_;
   KeyMenuStyle style_;

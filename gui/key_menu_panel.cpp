@@ -5,7 +5,7 @@
 #include <QPainterPath>
 #include <algorithm>
 
-#include "core/keys/key_menu.h"
+#include "gui/key_menu_layout.h"
 
 namespace qmtr::gui {
 
@@ -73,16 +73,16 @@ void KeyMenuRow::mouseReleaseEvent(QMouseEvent* event) {
   if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) emit clicked();
 }
 
-KeyMenuPanel::KeyMenuPanel(const QString& control, const std::vector<KeyMenuRowContent>& rows, int height,
+KeyMenuPanel::KeyMenuPanel(const QString& control, const std::vector<KeyMenuRowContent>& rows,
                            const KeyMenuStyle& style, QWidget* parent)
     : QWidget(parent), style_(style) {
   setObjectName(control);
   setFocusPolicy(Qt::ClickFocus);  // the menu keeps the keyboard while it is open
   const int width = widthFor(rows, style);
-  resize(width, height);
+  resize(width, menuPanelHeight(rows.size()));
   for (std::size_t i = 0; i < rows.size(); ++i) {
     auto* row = new KeyMenuRow(rows[i], style, this);
-    row->setGeometry(1, rows[i].top, width - 2, keys::kMenuRowHeight);
+    row->setGeometry(1, menuRowTop(i), width - 2, kMenuRowHeight);
     connect(row, &KeyMenuRow::entered, this, [this, i] { emit rowEntered(i); });
     connect(row, &KeyMenuRow::clicked, this, [this, i] { emit rowClicked(i); });
     rows_.push_back(row);

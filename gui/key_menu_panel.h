@@ -25,7 +25,6 @@ struct KeyMenuRowContent {
   QString control;  // the row's control name, "Key_Left"
   QString caption;  // " • Left Key"
   bool category = false;
-  int top = 0;
 };
 
 class KeyMenuRow : public QWidget {
@@ -58,8 +57,8 @@ private:
 class KeyMenuPanel : public QWidget {
   Q_OBJECT
 public:
-  KeyMenuPanel(const QString& control, const std::vector<KeyMenuRowContent>& rows, int height,
-               const KeyMenuStyle& style, QWidget* parent);
+  KeyMenuPanel(const QString& control, const std::vector<KeyMenuRowContent>& rows, const KeyMenuStyle& style,
+               QWidget* parent);
 
   const std::vector<KeyMenuRow*>& rows() const { return rows_; }
   // The width the captions need in the style's font.

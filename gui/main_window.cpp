@@ -130,7 +130,7 @@ MainWindow::MainWindow(app::MouseSession& session, shell::Languages languages)
   setWindowIcon(QIcon(Skin::picture(QStringLiteral("AppIcon"), QSize(64, 64))));
 
   loadLanguage(1);
-  session_.connection().RefreshErrorAP();
+  session_.connection().showOfflineImage();
   showPage(1, QStringLiteral("Main"));
   updateConnectionState();
   if (const QScreen* screen = QGuiApplication::primaryScreen()) {
@@ -428,11 +428,11 @@ void MainWindow::onRefreshRequest(device::RefreshRequest request) {
   auto& connection = session_.connection();
   if (busy_->active() || !connection.imageRead()) return;
   if (request == device::RefreshRequest::DpiLevel) {
-    const auto result = connection.RefreshCurrentDPIStatus();
+    const auto result = connection.readCurrentDpiLevel();
     if (!result) showNotice(tr("The DPI level could not be read: %1").arg(programText(result.message())), true);
     return;
   }
-  const auto result = connection.RefreshCurrentProfileStatus();
+  const auto result = connection.readActiveProfile();
   if (!result) {
     showNotice(tr("The profile could not be read: %1").arg(programText(result.message())), true);
     return;

@@ -74,7 +74,7 @@ Outcome MouseSession::open(const SessionOptions& options) {
     transport_->setTrace(std::move(trace));
   }
   connection_ = std::make_unique<device::Connection>(*transport_, image_, std::move(config));
-  connection_->RefreshErrorAP();
+  connection_->showOfflineImage();
   dataFolder_ = qmtr::dataFolder(options.dataFolder.empty()
                                      ? std::nullopt
                                      : std::optional<std::filesystem::path>(options.dataFolder));

@@ -95,11 +95,11 @@ PollResult Connection::poll() {
         interfaces, [&](const HidInterfaceInfo& info) { return info.physicalId == openedPhysicalId_; });
     if (!stillThere) {
       transport_.closeLink();
-      EnterNoDeviceState();
+      forgetDevice();
       result.event = PollEvent::MouseRemoved;
     } else if (retryIdentification_) {
       result.event = PollEvent::MouseFound;
-      result.identification = ReadDevInfo();
+      result.identification = identifyAndRead();
     }
     return result;
   }
@@ -112,10 +112,10 @@ PollResult Connection::poll() {
     if (!pair.usable()) continue;
     if (openPair(pair)) {
       result.event = PollEvent::MouseFound;
-      result.identification = ReadDevInfo();
+      result.identification = identifyAndRead();
       return result;
     }
-    EnterNoDeviceState();
+    forgetDevice();
   }
   return result;
 }
@@ -137,8 +137,8 @@ bool Connection::identityAccepted(const std::array<std::uint8_t, 2>& identity) c
   return expected || reserve;
 }
 
-IdentifyResult Connection::ReadDevInfo() {
-  auto result = Identify();
+IdentifyResult Connection::identifyAndRead() {
+  auto result = identify();
   if (result.outcome == Identification::Accepted) result.read = readImage();
   return result;
 }
@@ -149,7 +149,7 @@ bool Connection::openMouse() {
                              [this](const DeviceIdPair& pair) { return pair.usable() && openPair(pair); });
 }
 
-IdentifyResult Connection::Identify() {
+IdentifyResult Connection::identify() {
   IdentifyResult result;
   retryIdentification_ = false;
   transport_.setWritesAllowed(false);
@@ -178,14 +178,14 @@ IdentifyResult Connection::Identify() {
     deviceInterfaceType_ = result.reportedType = InterfaceType::I2C;
     if (build == InterfaceType::Flash || build == InterfaceType::RV914) {
       result.outcome = Identification::WrongType;
-      RefreshErrorAP();
+      showOfflineImage();
       return result;
     }
   } else if (bytes[2] == kAnswerRV914) {
     deviceInterfaceType_ = result.reportedType = InterfaceType::RV914;
     if (build == InterfaceType::I2C || build == InterfaceType::Flash) {
       result.outcome = Identification::WrongType;
-      RefreshErrorAP();
+      showOfflineImage();
       return result;
     }
     if (bytes[4] != kRV914Marker[0] || bytes[5] != kRV914Marker[1]) {
@@ -246,7 +246,7 @@ ReadOutcome Connection::readImage() {
   return outcome;
 }
 
-LinkResult Connection::ReconnectDevice() {
+LinkResult Connection::requestReconnect() {
   suppressEdits_ = true;
   awaitingReread_ = true;
   sleep(kBeforeReconnect);
@@ -259,7 +259,7 @@ LinkResult Connection::ReconnectDevice() {
   return result;
 }
 
-void Connection::EnterNoDeviceState() {
+void Connection::forgetDevice() {
   transport_.closeLink();
   openedPhysicalId_.clear();
   offlineView_ = false;
@@ -274,7 +274,7 @@ void Connection::EnterNoDeviceState() {
   noDevice_.notify();
 }
 
-void Connection::RefreshErrorAP() {
+void Connection::showOfflineImage() {
   suppressEdits_ = true;
   if (config_.offlineImage && image::hasImage(config_.buildInterfaceType)) {
     image_.dataBuf = *config_.offlineImage;
@@ -318,7 +318,7 @@ LinkResult Connection::beforeSendingSections(const image::SectionRepairs& sectio
   return LinkResult::ok();
 }
 
-LinkResult Connection::RefreshCurrentDPIStatus() {
+LinkResult Connection::readCurrentDpiLevel() {
   if (!image::hasImage(deviceInterfaceType_)) return {};
   std::array<std::uint8_t, 1> level{};
   const auto result = transport_.ReadImageRange(image::offset::kCurrentDpiLevel, level, false);
@@ -330,7 +330,7 @@ LinkResult Connection::RefreshCurrentDPIStatus() {
   return result;
 }
 
-LinkResult Connection::RefreshCurrentProfileStatus() {
+LinkResult Connection::readActiveProfile() {
   if (!image::hasImage(deviceInterfaceType_)) return {};
   std::array<std::uint8_t, 1> mode{};
   const auto result = transport_.ReadImageRange(image::offset::kModeAndProfile, mode, false);
@@ -343,7 +343,7 @@ LinkResult Connection::RefreshCurrentProfileStatus() {
   return result;
 }
 
-LinkResult Connection::RefreshProfileParameter() {
+LinkResult Connection::readUserSection() {
   image::UserSection live{};
   const auto result = transport_.ReadImageShort(image::kUserSection.offset, live);
   if (result) image_.user = live;

@@ -85,19 +85,23 @@ public:
   // devices coming and going change nothing.
   PollResult poll();
   // Identifies the opened mouse and, when it is accepted, reads it whole.
-  IdentifyResult ReadDevInfo();
+  IdentifyResult identifyAndRead();
   // Opens the mouse (first usable id pair that is present) without reading it.
   bool openMouse();
   // Why the mouse was found but could not be opened at the last attempt
   // (another program has it, permissions); empty otherwise.
   const OpenError& openError() const { return openError_; }
   // Command 13 and the identity block only; nothing else is read.
-  IdentifyResult Identify();
+  IdentifyResult identify();
   // The whole image into the working copies; edits are held back meanwhile.
   ReadOutcome readImage();
-  LinkResult ReconnectDevice();
-  void EnterNoDeviceState();
-  void RefreshErrorAP();  // the built-in default image with no mouse
+  // Asks the mouse to re-enumerate and closes the link; the next poll opens
+  // and reads it afresh. Edits stay held back until then.
+  LinkResult requestReconnect();
+  // The mouse is gone (or could not be taken): closes the link and drops
+  // everything known about it; `noDevice` is told.
+  void forgetDevice();
+  void showOfflineImage();  // the built-in default image with no mouse
 
   // Call before sending whole sections: a section among them that the mouse
   // still holds broken is backed up and announced first (`repairSent`). Not
@@ -110,9 +114,10 @@ public:
   image::Notifier<const RepairNotice&>& repairSent() { return repairSent_; }
 
   // Live state re-read after the mouse's own buttons were used.
-  LinkResult RefreshCurrentDPIStatus();
-  LinkResult RefreshCurrentProfileStatus();
-  LinkResult RefreshProfileParameter();
+  LinkResult readCurrentDpiLevel();
+  LinkResult readActiveProfile();
+  // The whole user section, after a profile switch changed it in the mouse.
+  LinkResult readUserSection();
 
   // 100 ms until the first successful read, 1500 ms afterwards.
   std::chrono::milliseconds pollInterval() const;

@@ -185,12 +185,12 @@ OptionOutcome writeCombinationBits(device::Connection& connection, const KeyOpti
 
 AimDisplay aimDisplay(int step, const shell::LanguageTable& language) {
   step = std::clamp(step, 1, kAimStepCount);
-  return {(step - 1) * kAimSliderStep, step, std::string(language.text("Str" + std::to_string(299 + step)))};
+  return {step, std::string(language.text("Str" + std::to_string(299 + step)))};
 }
 
-OptionOutcome setAimKeyStep(device::Connection& connection, KeyOptionState& state, int sliderValue,
+OptionOutcome setAimKeyStep(device::Connection& connection, KeyOptionState& state, int step,
                             const ButtonNameTable& names, const FunctionNames& functions) {
-  state.aimStep = std::clamp(sliderValue / kAimSliderStep + 1, 1, kAimStepCount);
+  state.aimStep = std::clamp(step, 1, kAimStepCount);
   const bool found = setAimKeys(connection.image(), names, functions, state.aimStep - 1);
   if (found) return tablesWritten(connection);
   OptionOutcome outcome;

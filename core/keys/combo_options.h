@@ -41,13 +41,13 @@ void decodeLedModeSwitch(const image::ConfigurationImage& image, KeyOptionState&
 OptionOutcome writeCombinationBits(device::Connection& connection, const KeyOptionState& state,
                                const ButtonNameTable& names, const FunctionNames& functions);
 
-// The AIM keys take step `sliderValue` / 100 (the value a ruler of 100 per step gives).
-OptionOutcome setAimKeyStep(device::Connection& connection, KeyOptionState& state, int sliderValue,
+// The AIM keys take DPI step `step` (1..15, held to that range).
+OptionOutcome setAimKeyStep(device::Connection& connection, KeyOptionState& state, int step,
                             const ButtonNameTable& names, const FunctionNames& functions);
 // The AIM keys take DPI value index `item` (0..14).
 OptionOutcome setAimIndex(device::Connection& connection, KeyOptionState& state, int item,
                            const ButtonNameTable& names, const FunctionNames& functions);
-// The AIM slider and label for a step (1..15), from the DPI value table.
+// The AIM step (1..15) and its DPI value's text, from the DPI value table.
 AimDisplay aimDisplay(int step, const shell::LanguageTable& language);
 // The AIM key of the current profile (1 or 2; 0 for none) as the image holds it.
 AimDisplay decodeAimKey(const image::ConfigurationImage& image, KeyOptionState& state, int currentProfile,

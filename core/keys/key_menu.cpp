@@ -11,18 +11,14 @@ namespace {
 
 MenuRow leaf(int tagValue) {
   const auto* entry = findMenuTag(tagValue);
-  return {entry->control, MenuRowKind::Leaf, tagValue, entry->captionKey, std::nullopt, 0};
+  return {entry->control, MenuRowKind::Leaf, tagValue, entry->captionKey, std::nullopt};
 }
 
 MenuRow category(std::string_view control, int tagValue, std::string_view captionKey, MenuPanel opens) {
-  return {control, MenuRowKind::Category, tagValue, captionKey, opens, 0};
+  return {control, MenuRowKind::Category, tagValue, captionKey, opens};
 }
 
-MenuPanelLayout panel(MenuPanel id, std::string_view control, int level, std::vector<MenuRow> rows) {
-  for (std::size_t i = 0; i < rows.size(); ++i) rows[i].top = kMenuRowFirstTop + kMenuRowHeight * static_cast<int>(i);
-  const int height = kMenuRowHeight * static_cast<int>(rows.size()) + kMenuPanelBorder;
-  return {id, control, level, std::move(rows), height};
-}
+MenuPanelLayout panel(MenuPanel id, int level, std::vector<MenuRow> rows) { return {id, level, std::move(rows)}; }
 
 std::vector<MenuRow> leaves(int first, int last) {
   std::vector<MenuRow> rows;
@@ -52,13 +48,13 @@ std::vector<MenuPanelLayout> BuildKeyMenu(const KeyMenuOptions& options) {
       category("Key_Media", 3, "Str203", MenuPanel::Media),
       category("Key_WWW", 4, "Str204", MenuPanel::WWW),
       category("Key_MyPC", 5, "Str207", MenuPanel::MyPC),
-      {"Key_Assembly", MenuRowKind::KeyCombination, 0, "Str205", std::nullopt, 0},
+      {"Key_Assembly", MenuRowKind::KeyCombination, 0, "Str205", std::nullopt},
       category("Key_Macro", 6, "Str206", MenuPanel::MacroList),
   };
   if (options.engineer) {
     main.push_back(category("Key_TLFireMacro", 13, "Str208", MenuPanel::ScriptList));
   } else if (gunView) {
-    main.push_back({"Key_FireMacro", MenuRowKind::GunPage, 11, "Str208", std::nullopt, 0});
+    main.push_back({"Key_FireMacro", MenuRowKind::GunPage, 11, "Str208", std::nullopt});
   }
 
   std::vector<MenuRow> special{
@@ -76,21 +72,21 @@ std::vector<MenuPanelLayout> BuildKeyMenu(const KeyMenuOptions& options) {
   if (options.buttonEffect) special.push_back(leaf(tag::kButtonEffect));
 
   std::vector<MenuPanelLayout> menu;
-  menu.push_back(panel(MenuPanel::Main, "Pnl_Main", 0, std::move(main)));
-  menu.push_back(panel(MenuPanel::MseKey, "Pnl_MseKey", 1, leaves(tag::kLeft, tag::kForward)));
-  menu.push_back(panel(MenuPanel::Special, "Pnl_Special", 1, std::move(special)));
-  menu.push_back(panel(MenuPanel::Media, "Pnl_Media", 1, leaves(tag::kPlayPause, tag::kMute)));
-  menu.push_back(panel(MenuPanel::WWW, "Pnl_WWW", 1, leaves(tag::kWwwHome, tag::kWwwFavorites)));
-  menu.push_back(panel(MenuPanel::MyPC, "Pnl_MyPC", 1, {leaf(tag::kComputer), leaf(tag::kCalculator), leaf(tag::kDesktop)}));
-  menu.push_back(panel(MenuPanel::CPIKey, "Pnl_CPIKey", 2, leaves(tag::kDpiLoop, tag::kDpiDown)));
-  menu.push_back(panel(MenuPanel::FireKey, "Pnl_FireKey", 2, leaves(tag::kFire1, tag::kFire3)));
-  menu.push_back(panel(MenuPanel::ACPI, "Pnl_ACPI", 2, {leaf(tag::kPowerDown), leaf(tag::kSleep)}));
+  menu.push_back(panel(MenuPanel::Main, 0, std::move(main)));
+  menu.push_back(panel(MenuPanel::MseKey, 1, leaves(tag::kLeft, tag::kForward)));
+  menu.push_back(panel(MenuPanel::Special, 1, std::move(special)));
+  menu.push_back(panel(MenuPanel::Media, 1, leaves(tag::kPlayPause, tag::kMute)));
+  menu.push_back(panel(MenuPanel::WWW, 1, leaves(tag::kWwwHome, tag::kWwwFavorites)));
+  menu.push_back(panel(MenuPanel::MyPC, 1, {leaf(tag::kComputer), leaf(tag::kCalculator), leaf(tag::kDesktop)}));
+  menu.push_back(panel(MenuPanel::CPIKey, 2, leaves(tag::kDpiLoop, tag::kDpiDown)));
+  menu.push_back(panel(MenuPanel::FireKey, 2, leaves(tag::kFire1, tag::kFire3)));
+  menu.push_back(panel(MenuPanel::ACPI, 2, {leaf(tag::kPowerDown), leaf(tag::kSleep)}));
   // The profile keys offer the other profile only.
-  menu.push_back(panel(MenuPanel::Profile, "Pnl_Profile", 2,
+  menu.push_back(panel(MenuPanel::Profile, 2,
                        {leaf(options.profileView == 2 ? tag::kProfile1 : tag::kProfile2)}));
-  menu.push_back(panel(MenuPanel::AdjustXY, "Pnl_AdjustXY", 2, leaves(tag::kAdjustXYFn, tag::kAdjustXYSwitch)));
-  menu.push_back({MenuPanel::MacroList, "LB_Name", 1, {}, 0});
-  menu.push_back({MenuPanel::ScriptList, "LB_Script", 1, {}, 0});
+  menu.push_back(panel(MenuPanel::AdjustXY, 2, leaves(tag::kAdjustXYFn, tag::kAdjustXYSwitch)));
+  menu.push_back({MenuPanel::MacroList, 1, {}});
+  menu.push_back({MenuPanel::ScriptList, 1, {}});
   return menu;
 }
 
@@ -101,24 +97,6 @@ const MenuPanelLayout* findPanel(const std::vector<MenuPanelLayout>& menu, MenuP
 
 std::string menuRowCaption(const shell::LanguageTable& language, std::string_view captionKey) {
   return " " + std::string(language.text("Str200")) + " " + std::string(language.text(captionKey));
-}
-
-MenuRect placeMainPanel(const MenuRect& label, MenuSize panel, MenuSize window) {
-  MenuRect placed{0, 0, panel.width, panel.height};
-  placed.left = label.left + label.width + panel.width < window.width ? label.left + label.width / 2
-                                                                      : label.left + label.width / 2 - panel.width;
-  placed.top = label.top + label.height + panel.height < window.height ? label.top + label.height / 2
-                                                                       : label.top + label.height / 2 - panel.height;
-  return placed;
-}
-
-MenuRect placeSubPanel(const MenuRect& parent, const MenuRect& row, MenuSize panel, MenuSize window, int deeperWidth) {
-  MenuRect placed{0, 0, panel.width, panel.height};
-  const int right = parent.left + row.left + row.width + kSubPanelGap;
-  placed.left = right + panel.width + deeperWidth <= window.width ? right : parent.left - panel.width;
-  const int top = parent.top + row.top;
-  placed.top = top + panel.height < window.height ? top : parent.top + row.top + row.height - panel.height;
-  return placed;
 }
 
 KeyMenuState::KeyMenuState(std::vector<MenuPanelLayout> menu, bool hasMacros, bool hasFireMacros)

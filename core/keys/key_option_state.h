@@ -1,8 +1,7 @@
 #pragma once
-// The settings controls of the key page and the engineer page that the
-// combination options, the AIM key and the game-mode switch read and set,
-// held as plain values. The window mirrors them onto its controls after
-// every operation (a combo's item, a tick picture, the AIM slider).
+// The key options the combination options, the AIM key and the game-mode
+// switch read and set, held as plain values. The key page and the engineer
+// page show them after every operation.
 
 #include <array>
 #include <cstdint>
@@ -15,7 +14,6 @@ namespace qmtr::keys {
 inline constexpr int kComboOptionCount = 8;
 inline constexpr int kGameModeItemCount = 7;  // game-mode switch choices 0..6
 inline constexpr int kAimStepCount = 15;
-inline constexpr int kAimSliderStep = 100;   // slider value = (step - 1) x 100
 
 struct KeyOptionState {
   CodeOptionControls code;  // combination slots, colours, flags, offset
@@ -24,7 +22,7 @@ struct KeyOptionState {
   int gameModeItem = 0;       // 0..6
   bool gunKeysSwitch = false;  // gun keys switch with game mode
   bool gunSwitchReentry = false;  // set while a page option changes the box
-  std::array<bool, kComboOptionCount> comboTicks{};  // Img_ComboKey1..8: "CbS_E" when set
+  std::array<bool, kComboOptionCount> comboTicks{};  // combination options 1..8, on or off
 
   int aimStep = 1;           // the AIM DPI step the key page holds, 1..15
   int aimItem = 0;           // AIM DPI value index
@@ -38,9 +36,8 @@ struct KeyOptionState {
   std::uint8_t gunComboBit() const { return combinationBitForItem(gunComboItem); }
 };
 
-// The AIM slider and its label for a step.
+// An AIM step and the text of its DPI value.
 struct AimDisplay {
-  int sliderValue = 0;  // (step - 1) x 100
   int step = 1;
   std::string label;    // the DPI value table's text of the step
 };

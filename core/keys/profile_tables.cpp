@@ -40,7 +40,7 @@ device::LinkResult reloadProfile(device::Connection& connection) {
   device::LinkResult result;
   const auto known = image.user[0];
   // A byte the mouse never gave must not be written back to it.
-  if (auto readBack = connection.RefreshProfileParameter(); !readBack) return readBack;
+  if (auto readBack = connection.readUserSection(); !readBack) return readBack;
   // A reload that stopped before its second write left the reload value in
   // the mouse; the mode byte this program last knew goes back instead.
   if (image.user[0] == kProfileReloadValue && known != kProfileReloadValue) image.user[0] = known;

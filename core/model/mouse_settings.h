@@ -24,10 +24,23 @@
 
 namespace qmtr::model {
 
+// What the mode switch writes beside the mode and profile byte and the
+// button effect (a sensor option): the game mode's mark (user byte 168, 15
+// in game mode) and its offset (170). Byte 169 is always written 0 and holds
+// no setting.
+struct ModeParameters {
+  std::uint8_t gameModeMark = 0;
+  std::uint8_t offset = 0;
+  friend bool operator==(const ModeParameters&, const ModeParameters&) = default;
+};
+inline constexpr std::size_t kGameModeMarkOffset = 168;
+inline constexpr std::size_t kGameModeOffsetOffset = 170;
+
 struct MouseSettings {
   IdentitySettings identity;
   // Low nibble: the profile in use (0 profile 1, 1 profile 2); high nibble the mode.
   std::uint8_t modeAndProfile = 0;
+  ModeParameters modeParameters;
   ButtonSettings buttons;
   int comboKeySeconds = kShortComboKeySeconds;
   DpiSettings dpi;

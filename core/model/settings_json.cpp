@@ -481,6 +481,8 @@ SettingsJson toJson(const MouseSettings& settings) {
                       {"usbString", bytesAsText(identity.usbString)},
                       {"interfaceType", image::interfaceTypeName(identity.interfaceType)}};
   json["modeAndProfile"] = settings.modeAndProfile;
+  const auto& mode = settings.modeParameters;
+  json["modeParameters"] = {{"gameModeMark", mode.gameModeMark}, {"offset", mode.offset}};
   json["profiles"] = Json::array();
   for (const auto& profile : settings.buttons.profiles) {
     Json buttons = Json::array();
@@ -532,12 +534,38 @@ SettingsJson toJson(const MouseSettings& settings) {
   return json;
 }
 
+namespace {
+
+void addSettingLines(const Json& json, const std::string& path, std::vector<SettingLine>& out) {
+  if (json.is_object() && json.contains("code") && json.contains("function") && json["code"].is_string()) {
+    const auto code = keys::KeyFunctionCode::fromText(json["code"].get<std::string>());
+    out.emplace_back(path, json["code"].get<std::string>() + " (" + (code ? describeCode(*code).words() : "") + ")");
+    return;
+  }
+  if (json.is_object()) {
+    for (const auto& [key, value] : json.items()) addSettingLines(value, path.empty() ? key : path + "." + key, out);
+  } else if (json.is_array() && !(path.ends_with("offeredModes") || path.ends_with("lines"))) {
+    for (std::size_t i = 0; i < json.size(); ++i) addSettingLines(json[i], path + "[" + std::to_string(i) + "]", out);
+  } else {
+    out.emplace_back(path, json.is_string() ? json.get<std::string>()
+                                            : json.dump(-1, ' ', false, Json::error_handler_t::replace));
+  }
+}
+
+}  // namespace
+
+std::vector<SettingLine> settingLines(const SettingsJson& json, const std::string& path) {
+  std::vector<SettingLine> lines;
+  addSettingLines(json, path, lines);
+  return lines;
+}
+
 SettingsFromJson fromJson(const SettingsJson& json) {
   Reader reader;
   SettingsFromJson result;
   auto& settings = result.settings;
   if (!reader.object(json, "",
-                     {"format", "identity", "modeAndProfile", "profiles", "combinationSlots", "comboKeySeconds", "dpi",
+                     {"format", "identity", "modeAndProfile", "modeParameters", "profiles", "combinationSlots", "comboKeySeconds", "dpi",
                       "sensor", "lighting", "fireKeys", "gunPresets", "macros"},
                      {"keyOptions"})) {
     result.problems = std::move(reader.problems);
@@ -548,6 +576,12 @@ SettingsFromJson fromJson(const SettingsJson& json) {
   }
   if (json.contains("identity")) readIdentity(reader, json["identity"], settings.identity);
   reader.integer(json, "modeAndProfile", "", settings.modeAndProfile);
+  if (json.contains("modeParameters") &&
+      reader.object(json["modeParameters"], "modeParameters", {"gameModeMark", "offset"})) {
+    auto& mode = settings.modeParameters;
+    reader.integer(json["modeParameters"], "gameModeMark", "modeParameters", mode.gameModeMark);
+    reader.integer(json["modeParameters"], "offset", "modeParameters", mode.offset);
+  }
   readButtons(reader, json, settings.buttons);
   reader.integer(json, "comboKeySeconds", "", settings.comboKeySeconds);
   if (json.contains("dpi")) readDpi(reader, json["dpi"], settings.dpi);

@@ -6,7 +6,9 @@
 // collected rather than stopping at the first.
 
 #include <nlohmann/json.hpp>
+#include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "core/model/mouse_settings.h"
@@ -26,6 +28,13 @@ struct SettingsFromJson {
 };
 
 SettingsFromJson fromJson(const SettingsJson& json);
+
+// Every setting of the JSON form (or of a part of it, under `path`) as one
+// line of words, in the form's order: its path and its value, a button's
+// code with what it does ("profiles[0].buttons[3]", "09010000 (DPI: +)").
+// Mode lists and macro event lines stay whole.
+using SettingLine = std::pair<std::string, std::string>;
+std::vector<SettingLine> settingLines(const SettingsJson& json, const std::string& path = {});
 // The text of a file: a syntax error is one problem at the root.
 SettingsFromJson fromJsonText(std::string_view text);
 

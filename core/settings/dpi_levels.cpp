@@ -80,7 +80,7 @@ void DpiLevels::load(image::LedType ledType) {
     level.knownIndex = index;
     level.dragging = false;
     if (index != kDpiNoValueIndex) {
-      level.sliderValue = index * kSliderUnit;
+      level.shownIndex = index;
       level.valueText = std::string(values_.text(index));
     }
     const auto offset = dpiColourOffset(n);
@@ -92,7 +92,7 @@ void DpiLevels::load(image::LedType ledType) {
 }
 
 void DpiLevels::refreshTexts() {
-  for (auto& level : state_.levels) level.valueText = std::string(values_.text(values_.indexOfSliderValue(level.sliderValue)));
+  for (auto& level : state_.levels) level.valueText = std::string(values_.text(level.shownIndex));
 }
 
 void DpiLevels::showCurrentLevelFromImage() {
@@ -161,17 +161,17 @@ LinkResult DpiLevels::setDpiValue(int n, int i) {
   if (!validLevel(n) || i < 0 || i >= values_.count()) return LinkError::BadArgument;
   if (suppressed()) return {};
   auto& level = state_.level(n);
-  level.sliderValue = i * kSliderUnit;
+  level.shownIndex = i;
   level.valueText = std::string(values_.text(i));
   if (auto result = writeLevelValue(n, i); !result) return result;
   return reapplyCurrentLevel();
 }
 
-void DpiLevels::previewDpiValue(int n, int sliderValue) {
+void DpiLevels::previewDpiValue(int n, int index) {
   if (!validLevel(n)) return;
   auto& level = state_.level(n);
-  level.sliderValue = std::clamp(sliderValue, 0, values_.sliderMaximum());
-  const auto text = values_.text(values_.indexOfSliderValue(level.sliderValue));
+  level.shownIndex = std::clamp(index, 0, values_.count() - 1);
+  const auto text = values_.text(level.shownIndex);
   if (level.valueText != text) {
     level.valueText = std::string(text);
     level.dragging = true;
@@ -182,15 +182,13 @@ LinkResult DpiLevels::settleDpiValue(int n, int index) {
   if (!validLevel(n)) return LinkError::BadArgument;
   auto& level = state_.level(n);
   if (level.dragging) {
-    index = values_.indexOfSliderValue(level.sliderValue);
+    index = level.shownIndex;
     level.dragging = false;
   } else if (index < 0 || index >= values_.count()) {
     return LinkError::BadArgument;
   }
-  // The thumb settles on the step whose text is shown, and that step is the
-  // one written: a thumb left past the middle of a step never writes the
-  // step before it.
-  level.sliderValue = index * kSliderUnit;
+  // The step whose text is shown is the one written.
+  level.shownIndex = index;
   level.valueText = std::string(values_.text(index));
   if (index == level.knownIndex) return {};
   if (auto result = writeLevelValue(n, index); !result) return result;

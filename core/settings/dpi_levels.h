@@ -19,8 +19,8 @@ namespace qmtr::settings {
 
 struct DpiLevelState {
   bool inUse = false;     // the label's in-use colour ("Color_D_Selected") or not
-  bool enabled = false;   // slider, selection image and colour label take clicks
-  int sliderValue = 0;
+  bool enabled = false;   // the level's value, current-level choice and colour take edits
+  int shownIndex = 0;     // the value index shown: the mouse's, or the one being chosen
   std::string valueText;
   int knownIndex = 0;     // the index the mouse holds as far as we know; 15 = no value
   bool dragging = false;  // set from the first change of a drag until the release
@@ -68,8 +68,8 @@ public:
   device::LinkResult setCurrentLevel(int n);
   // Level n takes value index i (0..14), then `reapplyCurrentLevel`.
   device::LinkResult setDpiValue(int n, int i);
-  // A value being chosen but not yet taken: its text only.
-  void previewDpiValue(int n, int sliderValue);
+  // Value index `index` being chosen but not yet taken: its text only.
+  void previewDpiValue(int n, int index);
   // Ends a choice: a previewed value wins, else `index`; the level is written
   // only when that differs from what the mouse holds.
   device::LinkResult settleDpiValue(int n, int index);

@@ -16,15 +16,6 @@ int clampCount(int count) { return std::clamp(count, 2, kDpiValueTexts); }
 
 }  // namespace
 
-int rulerStepValue(int x, int count, int step, int start) {
-  int i = 0;
-  while (i < count && start < x) {
-    if (start + i * step < x && x <= start + (i + 1) * step) break;
-    ++i;
-  }
-  return i * kSliderUnit;
-}
-
 DpiValueTable::DpiValueTable(const shell::LanguageTable& language, int count) : count_(clampCount(count)) {
   loadTexts(language);
 }
@@ -42,11 +33,6 @@ void DpiValueTable::loadTexts(const shell::LanguageTable& language) {
 std::string_view DpiValueTable::text(int index) const {
   if (index < 0 || index >= kDpiValueTexts) return {};
   return texts_[static_cast<std::size_t>(index)];
-}
-
-int DpiValueTable::indexOfSliderValue(int value) const {
-  const int step = sliderMaximum() / (count_ - 1);
-  return rulerStepValue(value, count_ - 1, step, -(step / 2)) / kSliderUnit;
 }
 
 

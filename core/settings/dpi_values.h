@@ -1,6 +1,5 @@
 #pragma once
-// The DPI value table (the texts a level's 4-bit index stands for) and the
-// ruler arithmetic every settings slider snaps with.
+// The DPI value table: the texts a level's 4-bit index stands for.
 
 #include <array>
 #include <string>
@@ -12,12 +11,6 @@ namespace qmtr::settings {
 
 inline constexpr int kDpiValueTexts = 15;      // language keys Str300 ... Str314
 inline constexpr int kDpiNoValueIndex = 15;    // a level index that names no value
-inline constexpr int kSliderUnit = 100;        // slider value of one ruler step
-
-// The ruler step x falls in, times 100. Steps are `step`
-// wide and step i covers (start + i*step, start + (i+1)*step]; x at or
-// before `start` gives 0, x past the last step gives count*100.
-int rulerStepValue(int x, int count, int step, int start);
 
 class DpiValueTable {
 public:
@@ -34,10 +27,6 @@ public:
   // The text of value number k = 1..15 (index k-1), else empty.
   std::string_view textOfNumber(int k) const { return text(k - 1); }
 
-  // Level sliders run 0 .. count*100 - 91 (1409 for fifteen values).
-  int sliderMaximum() const { return count_ * kSliderUnit - 91; }
-  // The index a slider value stands for, snapped to the nearest step.
-  int indexOfSliderValue(int value) const;
 
 private:
   std::array<std::string, kDpiValueTexts> texts_{};

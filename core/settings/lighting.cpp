@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "core/image/checksum.h"
-#include "core/settings/dpi_values.h"
 
 namespace qmtr::settings {
 
@@ -105,17 +104,17 @@ void Lighting::load() {
     case LedType::MCULED:
       if (step < kControllerSteps) {
         controller.step = step;
-        state_.stepSliderValue = kStepSliderLastStop - kSliderUnit * step;
+        state_.stepStop = controllerStepOfStop(type, step);
       }
       break;
     case LedType::RGB:
-      state_.stepSliderValue = kSliderUnit * rgbStepStop(static_cast<std::uint8_t>(state_.stepTime));
+      state_.stepStop = rgbStepStop(static_cast<std::uint8_t>(state_.stepTime));
       break;
     case LedType::SPITLED:
-      // The step is one-hot here; the slider shows its stop, not the raw byte.
+      // The step is one-hot here; the ruler shows its stop, not the raw byte.
       if (const auto index = spitStepIndex(step)) {
         controller.step = *index;
-        if (layout_.style == shell::DpiLedStyle::Sliders) state_.stepSliderValue = kSliderUnit * *index;
+        if (layout_.style == shell::DpiLedStyle::Sliders) state_.stepStop = *index;
       }
       break;
     case LedType::Sync:
@@ -162,7 +161,7 @@ LightingView Lighting::view() const {
   view.stepPicturesEnabled = state_.stepPicturesEnabled;
   view.stepPicture = stepPictureOfStepTime(static_cast<std::uint8_t>(state_.stepTime));
   view.stepPicturesLit = litStepPictures(view.stepPicture, layout_.style);
-  view.stepSliderValue = state_.stepSliderValue;
+  view.stepStop = state_.stepStop;
   view.rulerCaptions = stepRulerCaptions(layout_.rulerNumbering);
   return view;
 }
@@ -238,21 +237,24 @@ LinkResult Lighting::setStepTime(long long value) {
 }
 
 LinkResult Lighting::setLightingStep(int stop) {
-  const int value = std::clamp(stop, 0, kControllerSteps - 1) * kSliderUnit;
-  state_.stepSliderValue = value;
-  state_.controller.step = stepIndexOfSliderValue(state_.ledType, value);
-  auto result = writeControllerLed();
-  if (state_.stepSliderValue == kStepSliderLastStop) state_.stepSliderValue = kStepSliderMaximum;
-  return result;
+  state_.stepStop = std::clamp(stop, 0, kControllerSteps - 1);
+  state_.controller.step = controllerStepOfStop(state_.ledType, state_.stepStop);
+  return writeControllerLed();
 }
 
-LinkResult Lighting::writeControllerBlock(bool mcuLed) {
+LinkResult Lighting::writeControllerBlock(bool mcuLed, const ControllerBlockBytes& held) {
   auto& image = connection_.image();
   auto block = image.controllerLedBlock();
   block[kBlockChecksum] = controllerLedChecksum(block);
-  std::ranges::copy(block, image.dataBuf.begin() + static_cast<std::ptrdiff_t>(image::kControllerLedBlock.offset));
+  const auto inImage = image.dataBuf.begin() + static_cast<std::ptrdiff_t>(image::kControllerLedBlock.offset);
+  std::ranges::copy(block, inImage);
   auto& transport = connection_.transport();
-  if (auto result = transport.WriteImageRange(image::kControllerLedBlock.offset, block); !result) return result;
+  if (auto result = transport.WriteImageRange(image::kControllerLedBlock.offset, block); !result) {
+    // The copy keeps what the mouse holds, so nothing shows a block it never took.
+    std::ranges::copy(held, block.begin());
+    std::ranges::copy(held, inImage);
+    return result;
+  }
   if (mcuLed) {
     if (auto result = transport.WriteXData(controller_address::kLedStep, block[kBlockStep]); !result) return result;
     if (auto result = transport.WriteXData(controller_address::kLedControl, block[kBlockControl]); !result) {
@@ -267,32 +269,42 @@ LinkResult Lighting::writeControllerLed() {
   const auto interfaceType = connection_.deviceInterfaceType();
   auto& controller = state_.controller;
   auto block = connection_.image().controllerLedBlock();
+  ControllerBlockBytes held{};
+  std::ranges::copy(block, held.begin());
   if (interfaceType == image::InterfaceType::I2C && state_.ledType == LedType::MCULED) {
     block[kBlockStep] = static_cast<std::uint8_t>(controller.step);
     block[kBlockControl] = static_cast<std::uint8_t>((block[kBlockControl] & ~kFullBrightnessBit) |
                                                      (controller.brightness != 0 ? kFullBrightnessBit : 0));
-    return writeControllerBlock(true);
+    return writeControllerBlock(true, held);
   }
   if (interfaceType == image::InterfaceType::I2C && state_.ledType == LedType::RGB) {
     auto& image = connection_.image();
     const auto stepTime = rgbStepTime(controller.step);
     state_.stepTime = stepTime;
-    state_.stepSliderValue = controller.step * kSliderUnit;
+    state_.stepStop = controller.step;
+    const auto heldVendor = image.vendor;
+    const auto heldStepTime = image.dataBuf[lighting_offset::kStepTime];
+    const auto heldChecksum = image.dataBuf[lighting_offset::kVendorChecksum];
     const std::array<std::uint8_t, 1> bytes{stepTime};
     storeSectionBytes(image, lighting_offset::kStepTime, bytes);
     image::storeChecksum(image.vendor);
     image.dataBuf[lighting_offset::kVendorChecksum] = image.vendor[lighting_offset::kVendorChecksum];
-    if (auto result = connection_.transport().WriteImageByte(lighting_offset::kStepTime, bytes); !result) return result;
+    if (auto result = connection_.transport().WriteImageByte(lighting_offset::kStepTime, bytes); !result) {
+      image.vendor = heldVendor;
+      image.dataBuf[lighting_offset::kStepTime] = heldStepTime;
+      image.dataBuf[lighting_offset::kVendorChecksum] = heldChecksum;
+      return result;
+    }
     return writeSectionByte(connection_, lighting_offset::kVendorChecksum, image.vendor[lighting_offset::kVendorChecksum]);
   }
   if (interfaceType == image::InterfaceType::RV914) {
     block[kBlockStep] = spitStepByte(controller.step);
-    if (layout_.style == shell::DpiLedStyle::Sliders) state_.stepSliderValue = controller.step * kSliderUnit;
+    if (layout_.style == shell::DpiLedStyle::Sliders) state_.stepStop = controller.step;
     block[kBlockControl] = static_cast<std::uint8_t>(((controller.ledNumber + 1) & kSpitLedNumberMask)
                                                          << kSpitLedNumberShift |
                                                      (controller.cpiLedNumber & kChainCountNibble));
     block[kBlockSpitBreath] = static_cast<std::uint8_t>(controller.breathStep & 0x0F);
-    return writeControllerBlock(false);
+    return writeControllerBlock(false, held);
   }
   return {};
 }

@@ -49,7 +49,7 @@ struct LightingState {
   ModeTicks modeTicks{};  // which modes the mouse offers, first mode first
   bool stepPicturesEnabled = true;
   int stepTime = 8;      // byte 56
-  int stepSliderValue = 0;
+  int stepStop = 0;      // the ruler stop 0..7 the effect step shows
   ControllerLedChoice controller;
   std::array<shell::Rgb, kLightingColours> colours{};
   BreathingValues breathing;
@@ -72,8 +72,8 @@ struct LightingView {
   StepControl stepControl = StepControl::Slider;
   bool stepPicturesEnabled = true;
   int stepPicture = 1;
-  std::array<bool, kStepPictures> stepPicturesLit{};  // "Bar1_E", else "Bar1_D"
-  int stepSliderValue = 0;
+  std::array<bool, kStepPictures> stepPicturesLit{};
+  int stepStop = 0;  // 0..7
   std::optional<std::array<int, kControllerSteps>> rulerCaptions;  // by place; nullopt: hidden
 };
 
@@ -86,6 +86,8 @@ struct LightingLayout {
   shell::DpiLedStyle style = shell::DpiLedStyle::Sliders;                        // "DPILED_Status"
   shell::StepRulerNumbering rulerNumbering = shell::StepRulerNumbering::Hidden;  // "Num_Order"
 };
+
+using ControllerBlockBytes = std::array<std::uint8_t, image::kControllerLedBlock.size>;
 
 class Lighting {
 public:
@@ -133,7 +135,8 @@ public:
 private:
   device::LinkResult writeModeByte(std::uint8_t value);
   void markSelectedMode(int mode);
-  device::LinkResult writeControllerBlock(bool mcuLed);
+  // `held`: the block as the mouse holds it, put back when it does not take the new one.
+  device::LinkResult writeControllerBlock(bool mcuLed, const ControllerBlockBytes& held);
   bool suppressed() const { return connection_.suppressEdits(); }
 
   device::Connection& connection_;

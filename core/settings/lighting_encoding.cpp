@@ -166,8 +166,8 @@ std::array<bool, kStepPictures> litStepPictures(int picture, shell::DpiLedStyle 
   return lit;
 }
 
-int stepIndexOfSliderValue(LedType type, int value) {
-  const int stop = std::clamp(value, 0, kStepSliderLastStop) / 100;
+int controllerStepOfStop(LedType type, int stop) {
+  stop = std::clamp(stop, 0, kControllerSteps - 1);
   return type == LedType::MCULED ? kControllerSteps - 1 - stop : stop;
 }
 

@@ -45,8 +45,6 @@ inline constexpr int kMaximumModes = 7;
 inline constexpr int kLightingColours = 10;
 inline constexpr int kStepPictures = 10;
 inline constexpr int kControllerSteps = 8;  // step index 0..7
-inline constexpr int kStepSliderLastStop = 700;
-inline constexpr int kStepSliderMaximum = 705;  // where a thumb at the last stop rests
 
 constexpr std::size_t lightingColourOffset(int n) {
   return lighting_offset::kFirstColour + 3 * static_cast<std::size_t>(n - 1);
@@ -77,7 +75,7 @@ ModeTicks decodeModeMask(image::LedType type, std::uint8_t mask);
 
 // RGB keeps its step in byte 56: step index 0..7 <-> 10, 40, ..., 220.
 std::uint8_t rgbStepTime(int index);
-// The slider stop an RGB step time shows: 1..7 for 40..220, else 0.
+// The ruler stop an RGB step time shows: 1..7 for 40..220, else 0.
 int rgbStepStop(std::uint8_t stepTime);
 // SPIT LEDs take the step one-hot: 0, 1, 2, 4, ..., 64.
 std::uint8_t spitStepByte(int index);
@@ -86,11 +84,12 @@ std::optional<int> spitStepIndex(std::uint8_t stepByte);
 // Step pictures: picture k sets step time 5k; a step time shows picture 1..10.
 std::uint8_t stepTimeOfPicture(int picture);
 int stepPictureOfStepTime(std::uint8_t stepTime);
-// Which pictures are lit ("Bar1_E"): only the chosen one with sliders, 1..k as a bar.
+// Which step pictures are lit: only the chosen one in the ruler style, 1..k as a bar.
 std::array<bool, kStepPictures> litStepPictures(int picture, shell::DpiLedStyle style);
 
-// The step slider: the step index of a slider value (reversed for MCULED).
-int stepIndexOfSliderValue(image::LedType type, int value);
+// The controller's step index of ruler stop 0..7 (the other way round for
+// MCULED); the same arithmetic turns a step index back into its stop.
+int controllerStepOfStop(image::LedType type, int stop);
 // Ruler label captions by place 1..8; nullopt when the labels are hidden.
 std::optional<std::array<int, kControllerSteps>> stepRulerCaptions(shell::StepRulerNumbering numbering);
 

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "core/settings/dpi_values.h"
 
 namespace qmtr::settings {
 
@@ -21,13 +20,6 @@ constexpr int kSlowestDoubleClick = 900;
 constexpr int kDoubleClickStep = 70;
 constexpr int kOneScreen = -1;
 constexpr int kWheelPositionForZero = 3;
-// Release snapping: eleven stops 28 pixels apart, the first 14 pixels in.
-constexpr int kReleaseSteps = 11;
-constexpr int kReleaseStepWidth = 28;
-constexpr int kReleaseStart = -14;
-constexpr int kSliderMaximum = 1005;
-constexpr int kNumberLabelDrop = 34;
-constexpr int kNumberLabelShift = 4;
 
 bool validPosition(int position) { return position >= 1 && position <= kPointerPositions; }
 
@@ -54,21 +46,16 @@ int wheelSelectionOf(int lines) {
   return lines >= 1 && lines <= kPointerPositions ? lines : kPointerPositions;
 }
 
-int pointerPositionOfRelease(int x) {
-  const int value = std::clamp(rulerStepValue(x, kReleaseSteps, kReleaseStepWidth, kReleaseStart), 0, kSliderMaximum);
-  return value / kSliderUnit + 1;
-}
 
 PointerSettings::PointerSettings(PointerSettingsStore& store, PointerApplier& applier)
     : store_(store), applier_(applier) {}
 
-void PointerSettings::RefreshMouseSystemParameterA() {
+void PointerSettings::readPointerValues() {
   const auto values = store_.readKey(kMouseKey);
   if (!values) return;
   if (const auto s = storeInteger(*values, kSensitivityValue)) {
     state_.sensitivity = *s;
     state_.speedPosition = speedPositionOf(*s);
-    state_.speedSlider = pointerSliderValue(state_.speedPosition);
   }
   if (const auto v = storeInteger(*values, kAccelerationValue)) state_.precision.acceleration = *v;
   if (const auto v = storeInteger(*values, kFirstThresholdValue)) state_.precision.firstThreshold = *v;
@@ -77,11 +64,10 @@ void PointerSettings::RefreshMouseSystemParameterA() {
   if (const auto t = storeInteger(*values, kDoubleClickValue)) {
     state_.doubleClickTime = *t;
     state_.doubleClickPosition = doubleClickPositionOf(*t);
-    state_.doubleClickSlider = pointerSliderValue(state_.doubleClickPosition);
   }
 }
 
-void PointerSettings::RefreshMouseSystemParameterB() {
+void PointerSettings::readWheelValue() {
   const auto values = store_.readKey(kDesktopKey);
   if (!values) return;
   const auto w = storeInteger(*values, kWheelValue);
@@ -89,23 +75,20 @@ void PointerSettings::RefreshMouseSystemParameterB() {
   state_.wheelLines = *w;
   if (*w == kOneScreen) {
     state_.oneScreenScroll = true;
-    state_.wheelSliderEnabled = false;
     state_.rememberedWheelPosition = 1;
     return;
   }
   state_.oneScreenScroll = false;
-  state_.wheelSliderEnabled = true;
   state_.wheelSelection = wheelSelectionOf(*w);
   state_.rememberedWheelPosition = state_.wheelSelection;
-  state_.wheelSlider = pointerSliderValue(state_.wheelSelection);
 }
 
 void PointerSettings::refresh() {
-  RefreshMouseSystemParameterA();
-  RefreshMouseSystemParameterB();
+  readPointerValues();
+  readWheelValue();
 }
 
-std::optional<std::string> PointerSettings::ChangedMouseSystemParameterA() {
+std::optional<std::string> PointerSettings::storePointerValues() {
   // Every value is rewritten from its position, so a stored value between two
   // table entries becomes its position's entry at the first change.
   StoreValues values;
@@ -130,7 +113,7 @@ std::optional<std::string> PointerSettings::ChangedMouseSystemParameterA() {
   return error;
 }
 
-std::optional<std::string> PointerSettings::ChangedMouseSystemParameterB() {
+std::optional<std::string> PointerSettings::storeWheelValue() {
   const int selection = state_.wheelSelection;
   if (!validPosition(selection) && selection != kOneScreen) return std::nullopt;
   auto error = store_.writeValues(kDesktopKey, {{std::string(kWheelValue), std::to_string(selection)}});
@@ -138,7 +121,7 @@ std::optional<std::string> PointerSettings::ChangedMouseSystemParameterB() {
   return error;
 }
 
-std::vector<AppliedSetting> PointerSettings::ApplyPointerSettings() {
+std::vector<AppliedSetting> PointerSettings::applyToDesktop() {
   const auto& precision = state_.precision;
   return {applier_.setMouseSpeed(state_.sensitivity),
           applier_.setMouse(precision.firstThreshold, precision.secondThreshold, precision.acceleration),
@@ -147,35 +130,23 @@ std::vector<AppliedSetting> PointerSettings::ApplyPointerSettings() {
 
 PointerChange PointerSettings::finishChange() {
   PointerChange change;
-  if (auto error = ChangedMouseSystemParameterA()) change.storeErrors.push_back(*error);
-  if (auto error = ChangedMouseSystemParameterB()) change.storeErrors.push_back(*error);
-  change.applied = ApplyPointerSettings();
+  if (auto error = storePointerValues()) change.storeErrors.push_back(*error);
+  if (auto error = storeWheelValue()) change.storeErrors.push_back(*error);
+  change.applied = applyToDesktop();
   return change;
 }
 
-PointerChange PointerSettings::setPosition(PointerSlider slider, int position) {
-  if (!validPosition(position)) return {{}, {}, false};
-  const int value = pointerSliderValue(position);
-  switch (slider) {
-    case PointerSlider::Speed:
-      state_.speedPosition = position;
-      state_.speedSlider = value;
-      break;
-    case PointerSlider::DoubleClick:
-      state_.doubleClickPosition = position;
-      state_.doubleClickSlider = value;
-      break;
-    case PointerSlider::Wheel:
-      state_.wheelSelection = position;
-      state_.rememberedWheelPosition = position;
-      state_.wheelSlider = value;
+PointerChange PointerSettings::setPointerStop(PointerSetting setting, int stop) {
+  if (!validPosition(stop)) return {{}, {}, false};
+  switch (setting) {
+    case PointerSetting::Speed: state_.speedPosition = stop; break;
+    case PointerSetting::DoubleClick: state_.doubleClickPosition = stop; break;
+    case PointerSetting::Wheel:
+      state_.wheelSelection = stop;
+      state_.rememberedWheelPosition = stop;
       break;
   }
   return finishChange();
-}
-
-PointerChange PointerSettings::sliderMouseUp(PointerSlider slider, int x) {
-  return setPosition(slider, pointerPositionOfRelease(x));
 }
 
 PointerChange PointerSettings::setPrecision(bool on) {
@@ -188,7 +159,6 @@ PointerChange PointerSettings::setPrecision(bool on) {
 PointerChange PointerSettings::setOneScreenScroll(bool on) {
   if (on == state_.oneScreenScroll) return {{}, {}, false};
   state_.oneScreenScroll = on;
-  state_.wheelSliderEnabled = !state_.oneScreenScroll;
   state_.wheelSelection = state_.oneScreenScroll ? kOneScreen : state_.rememberedWheelPosition;
   return finishChange();
 }
@@ -204,20 +174,6 @@ std::optional<std::string> seedEmptyPointerStore(PointerSettingsStore& store, Po
                                                                   {std::string(kDoubleClickValue), "500"}});
   if (auto error = store.writeValues(kMouseKey, values)) return error;
   return store.writeValues(kDesktopKey, {{std::string(kWheelValue), "3"}});
-}
-
-shell::Point pointerNumberLabelPosition(const shell::LayoutSection& layout, PointerSlider slider, int n) {
-  std::string_view family = "Spd";
-  int shift = kNumberLabelShift;
-  if (slider == PointerSlider::DoubleClick) {
-    family = "DbSpd";
-    shift = 0;
-  } else if (slider == PointerSlider::Wheel) {
-    family = "ScrSpd";
-  }
-  const auto origin = layout.position(family);
-  const int spacing = layout.integer(std::string(family) + "_D");
-  return {origin.x + (n - 1) * spacing + shift, origin.y + kNumberLabelDrop};
 }
 
 }  // namespace qmtr::settings

@@ -10,22 +10,18 @@
 
 #include "core/settings/pointer_applier.h"
 #include "core/settings/pointer_store.h"
-#include "core/shell/layout_config.h"
 
 namespace qmtr::settings {
 
 inline constexpr int kPointerPositions = 11;
 
-// Position k (1..11) of each slider and the value it stands for.
+// Stop k (1..11) of each setting's ruler and the value it stands for.
 int speedTableValue(int position);        // 1, 2, 4, ..., 20
 int doubleClickTableValue(int position);  // 900, 830, ..., 200 ms
 // Reading a stored value back to a position.
 int speedPositionOf(int sensitivity);
 int doubleClickPositionOf(int milliseconds);
 int wheelSelectionOf(int lines);  // lines other than -1
-// The position a slider released at x pixels settles on (all three sliders).
-int pointerPositionOfRelease(int x);
-constexpr int pointerSliderValue(int position) { return (position - 1) * 100; }
 
 struct PrecisionTriple {
   int acceleration = 0;     // "MouseSpeed"
@@ -46,11 +42,9 @@ struct PointerState {
   PrecisionTriple precision;
   // Both start on until the store says otherwise.
   bool precisionOn = true;      // enhanced pointer precision
-  bool oneScreenScroll = true;  // the wheel scrolls a screen at a time
-  int speedSlider = 0;
-  int doubleClickSlider = 0;
-  int wheelSlider = 0;
-  bool wheelSliderEnabled = true;  // the slider and its eleven number labels
+  bool oneScreenScroll = true;  // the wheel scrolls a screen at a time; its stops wait meanwhile
+  // The wheel stop to show: the remembered one while a screen at a time is on.
+  int shownWheelStop() const { return oneScreenScroll ? rememberedWheelPosition : wheelSelection; }
 };
 
 // What a change did: store errors (nothing is written to a key that cannot be
@@ -61,7 +55,7 @@ struct PointerChange {
   bool changed = true;  // false when the request changed nothing and nothing was written
 };
 
-enum class PointerSlider { Speed, DoubleClick, Wheel };
+enum class PointerSetting { Speed, DoubleClick, Wheel };
 
 class PointerSettings {
 public:
@@ -70,20 +64,18 @@ public:
   const PointerState& state() const { return state_; }
   const PointerApplier& applier() const { return applier_; }
 
-  // Run at start and after every read of the mouse, A then B.
-  void RefreshMouseSystemParameterA();
-  void RefreshMouseSystemParameterB();
+  // Run at start and after every read of the mouse: the pointer values, then the wheel.
+  void readPointerValues();
+  void readWheelValue();
   void refresh();
 
   // Every value of a key from the state; positions of 0 write nothing.
-  std::optional<std::string> ChangedMouseSystemParameterA();
-  std::optional<std::string> ChangedMouseSystemParameterB();
-  std::vector<AppliedSetting> ApplyPointerSettings();
+  std::optional<std::string> storePointerValues();
+  std::optional<std::string> storeWheelValue();
+  std::vector<AppliedSetting> applyToDesktop();
 
-  // Release of a slider at x pixels.
-  PointerChange sliderMouseUp(PointerSlider slider, int x);
-  // The same change for a position 1..11 chosen directly (qmtrctl).
-  PointerChange setPosition(PointerSlider slider, int position);
+  // A setting to stop 1..11 of its ruler; any other stop changes nothing.
+  PointerChange setPointerStop(PointerSetting setting, int stop);
   // Asking for what is already set writes nothing (`changed` false).
   PointerChange setPrecision(bool on);
   PointerChange setOneScreenScroll(bool on);
@@ -101,8 +93,5 @@ private:
 // change does not switch off the user's acceleration. An error text when the
 // store cannot be written.
 std::optional<std::string> seedEmptyPointerStore(PointerSettingsStore& store, PointerApplier& applier);
-
-// Where number label n (1..11) of a slider stands, from the layout keys.
-shell::Point pointerNumberLabelPosition(const shell::LayoutSection& layout, PointerSlider slider, int n);
 
 }  // namespace qmtr::settings

@@ -90,7 +90,7 @@ ReportRateChange ReportRate::setReportRate(int hz) {
   rememberedRate_ = rate;
   if (reconnectNeeded) {
     change.reconnected = true;
-    change.reconnect = connection_.ReconnectDevice();
+    change.reconnect = connection_.requestReconnect();
   }
   return change;
 }

@@ -47,7 +47,7 @@ Outcome PatchUpdate::program(device::Connection& connection, image::ImageBackups
   device::LongOperationScope operation(connection);
 
   if (!image::hasImage(connection.deviceInterfaceType())) {
-    (void)connection.ReconnectDevice();
+    (void)connection.requestReconnect();
     return Outcome::failure(OutcomeKind::Refused, "This mouse's interface type takes no update.");
   }
   const auto snapshot = wholeimage::captureBackup(connection, backups);
@@ -61,7 +61,7 @@ Outcome PatchUpdate::program(device::Connection& connection, image::ImageBackups
                                                              std::string(written.message()) + "). " +
                                                              wholeimage::restoreAdvice(snapshot.backup));
   }
-  const auto reconnect = connection.ReconnectDevice();
+  const auto reconnect = connection.requestReconnect();
   if (!reconnect) {
     return Outcome::failure(OutcomeKind::TransferFailed, "The update was written, but the mouse did "
                                                          "not take the reconnect request.");

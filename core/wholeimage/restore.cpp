@@ -64,7 +64,7 @@ Outcome writeWholeImageAndReconnect(device::Connection& connection, std::string_
                             std::string(what) + " was not written completely (" + taken +
                                 std::string(written.message()) + "). " + restoreAdvice(backup));
   }
-  const auto reconnect = connection.ReconnectDevice();
+  const auto reconnect = connection.requestReconnect();
   if (!reconnect) {
     return Outcome::failure(OutcomeKind::TransferFailed,
                             std::string(what) + " was written, but the mouse did not take the "
@@ -79,7 +79,7 @@ Outcome replaceWholeImage(device::Connection& connection, ImageBackups& backups,
   device::LongOperationScope operation(connection);
   if (!hasImage(connection.deviceInterfaceType())) {
     connection.image().DataBufToUI();
-    (void)connection.ReconnectDevice();
+    (void)connection.requestReconnect();
     return Outcome::failure(OutcomeKind::Refused, "This mouse's interface type takes no image.");
   }
   const auto snapshot = captureBackup(connection, backups);
@@ -144,7 +144,7 @@ Outcome restoreTemplateImage(device::Connection& connection, ImageBackups& backu
   applyIdentityPattern(image.identity, connection.deviceInterfaceType());
   image.DataBufToUI();
   if (!hasImage(connection.deviceInterfaceType())) {
-    (void)connection.ReconnectDevice();
+    (void)connection.requestReconnect();
     return Outcome::done("The templates are shown; this mouse's type has no image to write.");
   }
   const auto snapshot = captureBackup(connection, backups);

@@ -4,7 +4,7 @@
 #include <QPainter>
 #include <algorithm>
 
-#include "core/settings/dpi_values.h"
+#include "gui/widgets/slider_ruler.h"
 #include "gui/skin.h"
 
 namespace qmtr::gui {
@@ -30,7 +30,7 @@ void AimSlider::setSpacing(int spacing) {
 }
 
 void AimSlider::setValue(int value) {
-  value_ = std::clamp(value, 0, (stops_ - 1) * settings::kSliderUnit);
+  value_ = std::clamp(value, 0, (stops_ - 1) * kSliderUnit);
   update();
 }
 
@@ -40,7 +40,7 @@ QSize AimSlider::sizeHint() const { return {(stops_ - 1) * spacing_ + kThumbSize
 
 int AimSlider::valueAt(int x) const {
   // Snapped to the nearest stop: stop i takes the half-spacings either side of it.
-  return settings::rulerStepValue(x - kThumbSize.width() / 2, stops_ - 1, spacing_, -(spacing_ / 2));
+  return rulerStepValue(x - kThumbSize.width() / 2, stops_ - 1, spacing_, -(spacing_ / 2));
 }
 
 void AimSlider::follow(int x) {
@@ -62,7 +62,7 @@ void AimSlider::paintEvent(QPaintEvent*) {
                      QRect(end, 0, ruler.width() - 2 * end, ruler.height()));
   painter.drawPixmap(QRect(width() - end, top, end, kRulerHeight), ruler,
                      QRect(ruler.width() - end, 0, end, ruler.height()));
-  const int thumbX = stopX(value_ / settings::kSliderUnit);
+  const int thumbX = stopX(value_ / kSliderUnit);
   QColor fill = kAccent;
   fill.setAlpha(170);
   painter.setPen(Qt::NoPen);

@@ -1,8 +1,10 @@
 #include "gui/pages/advanced_page.h"
 
 #include <QFontMetrics>
+#include <algorithm>
 
 #include "core/settings/dpi_values.h"
+#include "gui/widgets/slider_ruler.h"
 #include "gui/widgets/layout_caption.h"
 
 namespace qmtr::gui {
@@ -25,7 +27,16 @@ std::string levelFamily(int n, const char* suffix) { return "DPI" + std::to_stri
 int dpiIndexAtTrackX(int x, int width, int count) {
   if (count < 2) return 0;
   const int step = width / (count - 1);
-  return settings::rulerStepValue(x, count - 1, step, -(step / 2)) / settings::kSliderUnit;
+  return rulerStepValue(x, count - 1, step, -(step / 2)) / kSliderUnit;
+}
+
+int dpiSliderMaximum(int count) { return count * kSliderUnit - 91; }
+
+int dpiIndexOfSliderValue(int value, int count) {
+  if (count < 2) return 0;
+  const int maximum = dpiSliderMaximum(count);
+  const int step = maximum / (count - 1);
+  return rulerStepValue(std::clamp(value, 0, maximum), count - 1, step, -(step / 2)) / kSliderUnit;
 }
 
 AdvancedPage::AdvancedPage(PageContext& context, QWidget* parent)
@@ -131,7 +142,7 @@ void AdvancedPage::placeDpiRows(const shell::LayoutSection& layout, const QFont&
     // The stops share the room between the slider's place and the value text.
     const int room = value.x - slider.x - SkinSlider::kThumbSize - kValueGap;
     each.slider->setRuler(stops, std::max(1, room / (stops - 1)),
-                          shared_->session().dpi().values().sliderMaximum());
+                          dpiSliderMaximum(shared_->session().dpi().values().count()));
     each.slider->move(slider.x, middle - each.slider->height() / 2);
     each.value->setFont(font);
     each.value->setGeometry(value.x, middle - lineHeight / 2, std::max(1, colour.x - value.x - kSwatchGap),
@@ -157,7 +168,7 @@ void AdvancedPage::redrawDpi() {
     each.selection->setLit(state.selectionImageLit(n));
     each.selection->setEnabled(level.enabled);
     each.slider->setEnabled(level.enabled);
-    if (!each.slider->dragging()) each.slider->setValue(level.sliderValue);
+    if (!each.slider->dragging()) each.slider->setValue(level.shownIndex * kSliderUnit);
     each.value->setText(qs(level.valueText));
     setLabelColour(each.value, level.enabled ? valueColour_ : notInUse_);
     each.swatch->setColour(qcolour(level.colour));
@@ -202,7 +213,7 @@ void AdvancedPage::selectionClicked(int n) {
 void AdvancedPage::sliderDragged(int n, int value) {
   if (editsSuppressed()) return;
   auto& dpi = shared_->session().dpi();
-  dpi.previewDpiValue(n, value);
+  dpi.previewDpiValue(n, dpiIndexOfSliderValue(value, dpi.values().count()));
   row(n).value->setText(qs(dpi.state().level(n).valueText));
 }
 
@@ -214,7 +225,7 @@ void AdvancedPage::sliderReleased(int n, int trackX) {
   }
   // The thumb settles on the step the mouse holds.
   const auto& level = shared_->session().dpi().state().level(n);
-  row(n).slider->setValue(level.sliderValue);
+  row(n).slider->setValue(level.shownIndex * kSliderUnit);
   redrawDpi();
 }
 
@@ -238,6 +249,8 @@ void AdvancedPage::reportRateClicked(int n) {
   if (reconnects) connection.longOperation().notify(true);
   const auto change = rate.setReportRate(settings::kReportRates.at(static_cast<std::size_t>(n - 1)));
   if (reconnects) connection.longOperation().notify(false);
+  // A rate the mouse did not take is not shown as chosen: the copy still holds the old one.
+  if (!change.write) rate.load();
   redrawReportRate();
   report(change.write, tr("The report rate"));
   if (change.reconnected) report(change.reconnect, tr("The reconnect request"));

@@ -25,6 +25,11 @@ namespace qmtr::gui {
 // `width` wide that offers `count` values: each stop catches half a step
 // either side of it.
 int dpiIndexAtTrackX(int x, int width, int count);
+// A DPI slider offering `count` values runs 0 .. count*100 - 91, so the
+// thumb on the last value rests at the end; a value being dragged stands for
+// the nearest value index.
+int dpiSliderMaximum(int count);
+int dpiIndexOfSliderValue(int value, int count);
 
 class AdvancedPage : public PageWidget {
   Q_OBJECT

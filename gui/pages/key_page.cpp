@@ -7,10 +7,10 @@
 #include "core/fire/game_mode.h"
 #include "core/image/image_layout.h"
 #include "core/keys/function_names.h"
-#include "core/keys/profile_switch_parameters.h"
+#include "core/keys/key_context.h"
 #include "core/macros/macro_button_links.h"
 #include "core/macros/macro_directory.h"
-#include "core/settings/dpi_values.h"
+#include "gui/widgets/slider_ruler.h"
 #include "gui/language_translator.h"
 #include "gui/widgets/shared_settings.h"
 
@@ -28,8 +28,6 @@ constexpr int kDefaultFontSize = 10;
 const QColor kAccent(56, 189, 248);
 const QColor kRulerTick(51, 65, 85);
 
-// edt_OffSet's value is kept at image 170.
-constexpr std::size_t kOffsetByte = 170;
 constexpr std::uint8_t kProfileNibble = 0x0F;
 // The slider sets the DPI of the buttons that are the AIM key; it carries their name.
 constexpr std::string_view kAimKeyNameKey = "Str260";
@@ -225,12 +223,7 @@ void KeyPage::showEvent(QShowEvent* event) {
 }
 
 keys::KeyNamingInputs KeyPage::naming() const {
-  auto& connection = context_.session.connection();
-  const auto& image = context_.session.image();
-  auto inputs = macros::macroNaming(connection, macros::BuildMacroDirectory(image.macroBuffer));
-  inputs.language = &texts();
-  inputs.fireKeys = keys::fireKeysInIdentity(image.identity);
-  return inputs;
+  return keys::imageNaming(context_.session.image(), context_.session.connection().deviceInterfaceType(), texts());
 }
 
 keys::ButtonNameTable KeyPage::buttonNames() const {
@@ -238,21 +231,8 @@ keys::ButtonNameTable KeyPage::buttonNames() const {
 }
 
 keys::CodeParameters KeyPage::codeParameters() const {
-  const auto inputs = naming();
-  auto parameters = keys::CollectCodeParameters(state_.code);
-  parameters.aimStep = state_.aimStep;
-  parameters.interfaceType = inputs.interfaceType;
-  parameters.gunDisplay = context_.session.general().gunDisplay;
-  parameters.fireKeys = inputs.fireKeys;
-  // A fire key continues when a button of the shown profile says so.
-  for (int button = 1; button <= keys::kButtonsPerProfile; ++button) {
-    const auto name = keys::KeyFunctionName(keys::buttonCode(context_.session.image(), view_.profile, button), inputs);
-    if (name.fireContinue) {
-      parameters.fireKeys[static_cast<std::size_t>(name.fireContinue->fireKey - 1)].continues =
-          name.fireContinue->ticked;
-    }
-  }
-  return parameters;
+  return keys::codeParametersFor(context_.session.image(), state_, naming(), view_.profile,
+                                 context_.session.general().gunDisplay);
 }
 
 int KeyPage::currentProfileOfImage() const {
@@ -275,13 +255,8 @@ void KeyPage::redrawFromImage() {
   auto& image = context_.session.image();
   const auto names = buttonNames();
   const keys::FunctionNames functions(texts());
-  state_ = {};
-  keys::decodeLedModeSwitch(image, state_, names, functions);
-  fire::decodeGameModeSwitch(image, state_, names, functions);
-  fire::decodeFireFunctions(image, state_, names, functions);
-  state_.code.offset = image.user[kOffsetByte - image::kUserSection.offset];
-  keys::RefreshProfileSwitchParameters(image, state_.code);
-  showAim(keys::decodeAimKey(image, state_, currentProfileOfImage(), names, functions));
+  state_ = keys::decodeKeyOptions(image, names, functions, currentProfileOfImage());
+  showAim(keys::aimDisplay(state_.aimStep, texts()));
   recaption();
   showOptionTicks();
 }
@@ -308,7 +283,7 @@ void KeyPage::showOptionTicks() {
 }
 
 void KeyPage::showAim(const keys::AimDisplay& display) {
-  aimSlider_->setValue(display.sliderValue);
+  aimSlider_->setValue((display.step - 1) * kSliderUnit);
   aimValue_->setText(qs(display.label));
   aimValue_->adjustSize();
   update();  // the ruler marks the step
@@ -429,7 +404,7 @@ void KeyPage::comboOptionClicked(int option) {
 
 void KeyPage::aimMoved(int value) {
   menu_->close();
-  aimValue_->setText(qs(keys::aimDisplay(value / settings::kSliderUnit + 1, texts()).label));
+  aimValue_->setText(qs(keys::aimDisplay(value / kSliderUnit + 1, texts()).label));
   aimValue_->adjustSize();
   update();
 }
@@ -441,7 +416,10 @@ void KeyPage::aimReleased(int value) {
   }
   const keys::FunctionNames functions(texts());
   const auto outcome = writeAndRedraw(
-      [&] { return keys::setAimKeyStep(context_.session.connection(), state_, value, buttonNames(), functions); });
+      [&] {
+        return keys::setAimKeyStep(context_.session.connection(), state_, value / kSliderUnit + 1,
+                                   buttonNames(), functions);
+      });
   if (outcome.message == kAimKeyMissingKey) {
     // Say where the AIM key is given, not only that one is missing.
     context_.report(Outcome::failure(
@@ -460,7 +438,7 @@ void KeyPage::paintEvent(QPaintEvent* event) {
   PageWidget::paintEvent(event);
   // The AIM ruler: a mark under every stop, the chosen one lit.
   QPainter painter(this);
-  const int chosen = aimSlider_->value() / settings::kSliderUnit;
+  const int chosen = aimSlider_->value() / kSliderUnit;
   for (int stop = 0; stop < kAimStops; ++stop) {
     const int x = stepsAt_.x() + aimSlider_->stopX(stop);
     const bool major = stop == chosen;

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "core/settings/dpi_values.h"
+#include "gui/widgets/slider_ruler.h"
 #include "gui/widgets/layout_caption.h"
 
 namespace qmtr::gui {
@@ -20,6 +20,12 @@ constexpr int kRulerLabelDrop = 24;   // and this far below the slider's top
 constexpr int kRulerPoints = 8;
 // The step ruler measures a release in steps of 33 pixels.
 constexpr int kStepRulerStep = 33;
+// The step slider runs a little past its last stop (700), so a thumb there rests at the end.
+constexpr int kStepSliderMaximum = 705;
+
+int stepSliderValue(int stop) {
+  return stop >= settings::kControllerSteps - 1 ? kStepSliderMaximum : stop * kSliderUnit;
+}
 constexpr int kSwatchDrop = 18;       // a colour's swatch stands under its caption
 // Built-in captions naming the LED hardware: "RGB LED", "Sync LED", "SPIT LED", "MCU LED".
 constexpr int kRgbLedCaption = 18;
@@ -74,7 +80,7 @@ void LightingPage::build() {
   }
   stepSlider_ = new SkinSlider(this);
   stepSlider_->setObjectName(QStringLiteral("slider_MCULEDStep"));
-  stepSlider_->setRuler(settings::kControllerSteps, kStepRulerStep, settings::kStepSliderMaximum);
+  stepSlider_->setRuler(settings::kControllerSteps, kStepRulerStep, kStepSliderMaximum);
   // Only the release counts: the thumb follows a drag and nothing is written until then.
   connect(stepSlider_, &SkinSlider::released, this, &LightingPage::stepReleased);
   for (int place = 1; place <= settings::kControllerSteps; ++place) {
@@ -177,7 +183,7 @@ void LightingPage::placeStepControls(const shell::LayoutSection& layout, const Q
     stepPictures_.at(at(k))->move(origin.x + (k - 1) * spacing, origin.y);
   }
   // Each stop stands under the middle of its ruler label.
-  stepSlider_->setRuler(settings::kControllerSteps, spacing, settings::kStepSliderMaximum);
+  stepSlider_->setRuler(settings::kControllerSteps, spacing, kStepSliderMaximum);
   stepSlider_->move(origin.x + kRulerLabelShift + kRulerLabelSize.width() / 2 - SkinSlider::trackStart(),
                     origin.y + (kStepPictureSize.height() - stepSlider_->height()) / 2);
   const QColor rulerColour = qcolour(layout.colour("LED_Effect_Slow_Lable"));
@@ -217,7 +223,7 @@ void LightingPage::redraw() {
     picture->setLit(view.stepPicturesLit.at(at(k)));
   }
   stepSlider_->setVisible(!pictures);
-  if (!stepSlider_->dragging()) stepSlider_->setValue(view.stepSliderValue);
+  if (!stepSlider_->dragging()) stepSlider_->setValue(stepSliderValue(view.stepStop));
   for (int place = 1; place <= settings::kControllerSteps; ++place) {
     QLabel* label = rulerLabels_.at(at(place));
     label->setVisible(!pictures && view.rulerCaptions.has_value());
@@ -246,22 +252,22 @@ void LightingPage::redraw() {
 
 bool LightingPage::editsSuppressed() const { return context_.session.connection().suppressEdits(); }
 
-void LightingPage::report(const device::LinkResult& result, const QString& what) {
+void LightingPage::written(const device::LinkResult& result, const QString& what) {
+  // The copy takes bytes only once the mouse took them: after a write it did
+  // not take, the page shows the copy again, never the value that was asked for.
+  if (!result) shared_->session().lighting().load();
+  redraw();
   if (!result) context_.report(linkOutcome(result, what));
 }
 
 void LightingPage::modeClicked(int k) {
   if (editsSuppressed()) return;
-  const auto result = shared_->session().lighting().setMode(k);
-  redraw();
-  report(result, tr("The lighting mode"));
+  written(shared_->session().lighting().setMode(k), tr("The lighting mode"));
 }
 
 void LightingPage::stepPictureClicked(int k) {
   if (editsSuppressed()) return;
-  const auto result = shared_->session().lighting().setStepTimeLevel(k);
-  redraw();
-  report(result, tr("The lighting step"));
+  written(shared_->session().lighting().setStepTimeLevel(k), tr("The lighting step"));
 }
 
 void LightingPage::stepReleased(int trackX) {
@@ -269,12 +275,12 @@ void LightingPage::stepReleased(int trackX) {
     // The ruler is drawn at the layout's spacing but snaps as if its stops were
     // kStepRulerStep apart, with the first stop's catch area starting half a stop early.
     const int x = static_cast<int>(std::lround(static_cast<double>(trackX) * kStepRulerStep / stepSlider_->spacing()));
-    const int stop = settings::rulerStepValue(x, settings::kControllerSteps - 1, kStepRulerStep, -(kStepRulerStep / 2)) /
-                     settings::kSliderUnit;
-    const auto result = shared_->session().lighting().setLightingStep(stop);
-    report(result, tr("The lighting step"));
+    const int stop = rulerStepValue(x, settings::kControllerSteps - 1, kStepRulerStep, -(kStepRulerStep / 2)) /
+                     kSliderUnit;
+    written(shared_->session().lighting().setLightingStep(stop), tr("The lighting step"));
   }
-  stepSlider_->setValue(shared_->session().lighting().view().stepSliderValue);
+  // The thumb settles on the stop the mouse holds.
+  stepSlider_->setValue(stepSliderValue(shared_->session().lighting().view().stepStop));
   redraw();
 }
 
@@ -284,16 +290,12 @@ void LightingPage::colourClicked(int n) {
   const auto chosen = ColourSwatch::chooseColour(this, qcolour(lighting.state().colours.at(at(n))),
                                                  QStringLiteral("%1 %2").arg(colourTitle_->text()).arg(n));
   if (!chosen) return;
-  const auto result = lighting.setColour(n, rgbOf(*chosen));
-  redraw();
-  report(result, tr("Lighting colour %1").arg(n));
+  written(lighting.setColour(n, rgbOf(*chosen)), tr("Lighting colour %1").arg(n));
 }
 
 void LightingPage::brightnessClicked(bool full) {
   if (editsSuppressed()) return;
-  const auto result = shared_->session().lighting().setControllerBrightness(full);
-  redraw();
-  report(result, tr("The brightness"));
+  written(shared_->session().lighting().setControllerBrightness(full), tr("The brightness"));
 }
 
 }  // namespace qmtr::gui

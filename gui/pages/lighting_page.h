@@ -49,7 +49,8 @@ private:
   void brightnessClicked(bool full);
 
   bool editsSuppressed() const;
-  void report(const device::LinkResult& result, const QString& what);
+  // Redraws after a write; one the mouse did not take is reported and the page shows the copy again.
+  void written(const device::LinkResult& result, const QString& what);
 
   PageContext& context_;
   std::shared_ptr<SharedSettings> shared_;

@@ -4,20 +4,23 @@
 
 #include <QFontMetrics>
 #include <QStringList>
+#include <algorithm>
 #include <cmath>
 
+#include "gui/widgets/slider_ruler.h"
 #include "gui/widgets/layout_caption.h"
 
 namespace qmtr::gui {
 
 namespace {
 
-using settings::PointerSlider;
+using settings::PointerSetting;
 
 // The pointer ruler measures a release in steps of 28 pixels from the first
-// position; the sliders here are drawn at the layout's spacing, so a release
-// is scaled into that ruler before the core snaps it.
+// position, the first 14 pixels in; the sliders here are drawn at the
+// layout's spacing, so a release is scaled into that ruler before it snaps.
 constexpr int kPointerRulerStep = 28;
+constexpr int kPointerRulerStart = -14;
 // The sliders run a little past their last position (1000), so a thumb there rests at the end.
 constexpr int kPointerSliderMaximum = 1005;
 constexpr QSize kNumberSize(16, 14);
@@ -25,10 +28,36 @@ constexpr int kNumberPoints = 8;
 constexpr QSize kTickSize(18, 18);
 constexpr int kEffectLines = 4;
 constexpr int kSliderDrop = 4;  // the groove sits midway between the title and the number labels
+constexpr int kNumberLabelDrop = 34;
+constexpr int kNumberLabelShift = 4;
+
+int sliderValueOf(int stop) { return stop > 0 ? (stop - 1) * kSliderUnit : 0; }
+
+// Where number label n (1..11) of a setting's slider stands, from the layout keys.
+shell::Point numberLabelPosition(const shell::LayoutSection& layout, PointerSetting setting, int n) {
+  std::string_view family = "Spd";
+  int shift = kNumberLabelShift;
+  if (setting == PointerSetting::DoubleClick) {
+    family = "DbSpd";
+    shift = 0;
+  } else if (setting == PointerSetting::Wheel) {
+    family = "ScrSpd";
+  }
+  const auto origin = layout.position(family);
+  const int spacing = layout.integer(std::string(family) + "_D");
+  return {origin.x + (n - 1) * spacing + shift, origin.y + kNumberLabelDrop};
+}
 
 QColor mutedColour(const shell::LayoutSection& layout) { return qcolour(layout.colour("Color_D_notSelected")); }
 
 }  // namespace
+
+int pointerStopOfRelease(int x) {
+  const int value = std::clamp(
+      rulerStepValue(x, settings::kPointerPositions, kPointerRulerStep, kPointerRulerStart), 0,
+      kPointerSliderMaximum);
+  return value / kSliderUnit + 1;
+}
 
 QString pointerEffectText(const std::vector<settings::AppliedSetting>& applied, const std::string& desktop,
                           const std::function<QString(std::string_view)>& name) {
@@ -52,16 +81,16 @@ QString pointerEffectText(const std::vector<settings::AppliedSetting>& applied, 
 PointerControls::PointerControls(SharedSettings& shared, Report report, std::function<bool()> editsSuppressed,
                                  QWidget* page)
     : QObject(page), shared_(shared), report_(std::move(report)), editsSuppressed_(std::move(editsSuppressed)) {
-  rows_ = {SliderRow{PointerSlider::Speed, "Spd", "Mouse_Speed_Lable", "Str804"},
-           SliderRow{PointerSlider::DoubleClick, "DbSpd", "Mouse_Double_Click_Lable", "Str806"},
-           SliderRow{PointerSlider::Wheel, "ScrSpd", "Mouse_Roller_Speed_Lable", "Str807"}};
+  rows_ = {SliderRow{PointerSetting::Speed, "Spd", "Mouse_Speed_Lable", "Str804"},
+           SliderRow{PointerSetting::DoubleClick, "DbSpd", "Mouse_Double_Click_Lable", "Str806"},
+           SliderRow{PointerSetting::Wheel, "ScrSpd", "Mouse_Roller_Speed_Lable", "Str807"}};
   for (auto& row : rows_) {
     row.title = new QLabel(page);
     row.title->setObjectName(QStringLiteral("lbl_") + QLatin1String(row.titleFamily));
     row.widget = new SkinSlider(page);
     row.widget->setObjectName(QStringLiteral("slider_") +
-                              QLatin1String(row.slider == PointerSlider::Speed         ? "spd"
-                                            : row.slider == PointerSlider::DoubleClick ? "DbSpd"
+                              QLatin1String(row.setting == PointerSetting::Speed         ? "spd"
+                                            : row.setting == PointerSetting::DoubleClick ? "DbSpd"
                                                                                        : "ScrSpd"));
     for (int n = 1; n <= settings::kPointerPositions; ++n) {
       auto* number = new QLabel(QString::number(n), page);
@@ -70,7 +99,7 @@ PointerControls::PointerControls(SharedSettings& shared, Report report, std::fun
       number->resize(kNumberSize);
       row.numbers[static_cast<std::size_t>(n - 1)] = number;
     }
-    const auto slider = row.slider;
+    const auto slider = row.setting;
     SkinSlider* widget = row.widget;
     // Only the release counts: dragging moves the thumb and nothing else.
     connect(widget, &SkinSlider::released, this,
@@ -127,13 +156,13 @@ void PointerControls::applyLanguage(const shell::LayoutSection& layout, const sh
     // Each position stands under the middle of its number label.
     for (int n = 1; n <= settings::kPointerPositions; ++n) {
       QLabel* number = row.numbers[static_cast<std::size_t>(n - 1)];
-      const auto at = settings::pointerNumberLabelPosition(layout, row.slider, n);
+      const auto at = numberLabelPosition(layout, row.setting, n);
       number->move(at.x, at.y);
       number->setFont(layoutFont(font, kNumberPoints));
       setLabelColour(number, muted);
       number->setVisible(!numbersHidden);
     }
-    const auto first = settings::pointerNumberLabelPosition(layout, row.slider, 1);
+    const auto first = numberLabelPosition(layout, row.setting, 1);
     const auto origin = layout.position(row.family);
     row.widget->move(first.x + kNumberSize.width() / 2 - SkinSlider::trackStart(), origin.y + kSliderDrop);
   }
@@ -153,11 +182,11 @@ void PointerControls::applyLanguage(const shell::LayoutSection& layout, const sh
 
 void PointerControls::redraw() {
   const auto& state = shared_.pointer().state();
-  rows_[0].widget->setValue(state.speedSlider);
-  rows_[1].widget->setValue(state.doubleClickSlider);
-  rows_[2].widget->setValue(state.wheelSlider);
-  rows_[2].widget->setEnabled(state.wheelSliderEnabled);
-  for (QLabel* number : rows_[2].numbers) number->setEnabled(state.wheelSliderEnabled);
+  rows_[0].widget->setValue(sliderValueOf(state.speedPosition));
+  rows_[1].widget->setValue(sliderValueOf(state.doubleClickPosition));
+  rows_[2].widget->setValue(sliderValueOf(state.shownWheelStop()));
+  rows_[2].widget->setEnabled(!state.oneScreenScroll);
+  for (QLabel* number : rows_[2].numbers) number->setEnabled(!state.oneScreenScroll);
   precisionTick_->setLit(state.precisionOn);
   oneScreenTick_->setLit(state.oneScreenScroll);
   if (auto error = shared_.storeError(); error && lastApplied_.empty()) {
@@ -168,13 +197,13 @@ void PointerControls::redraw() {
                                      [this](std::string_view setting) { return settingName(setting); }));
 }
 
-void PointerControls::released(PointerSlider slider, int trackX, int spacing) {
+void PointerControls::released(PointerSetting setting, int trackX, int spacing) {
   if (editsSuppressed_()) {
     redraw();
     return;
   }
   const int x = static_cast<int>(std::lround(static_cast<double>(trackX) * kPointerRulerStep / spacing));
-  finish(shared_.pointer().sliderMouseUp(slider, x));
+  finish(shared_.pointer().setPointerStop(setting, pointerStopOfRelease(x)));
 }
 
 void PointerControls::finish(const settings::PointerChange& change) {

@@ -35,7 +35,7 @@ public:
 
 private:
   struct SliderRow {
-    settings::PointerSlider slider;
+    settings::PointerSetting setting;
     const char* family;      // layout family: "Spd", "DbSpd", "ScrSpd"
     const char* titleFamily;  // caption family
     std::string_view titleKey;
@@ -44,7 +44,7 @@ private:
     std::array<QLabel*, settings::kPointerPositions> numbers{};
   };
 
-  void released(settings::PointerSlider slider, int trackX, int spacing);
+  void released(settings::PointerSetting setting, int trackX, int spacing);
   void finish(const settings::PointerChange& change);
   QString settingName(std::string_view setting) const;
 
@@ -60,6 +60,9 @@ private:
   const shell::LanguageTable* texts_ = nullptr;
   std::vector<settings::AppliedSetting> lastApplied_;
 };
+
+// The stop (1..11) a slider released x pixels along the pointer ruler settles on.
+int pointerStopOfRelease(int x);
 
 // The line under the pointer settings: who takes them before any change, and
 // after one which settings the desktop took and which stay in the settings

@@ -30,7 +30,7 @@ struct Harness {
   explicit Harness(std::vector<std::uint8_t> mouseImage = testing::validImage(),
                    SimulatedMouseOptions options = {}, ConnectionConfig config = configFor())
       : link(std::move(mouseImage), options), connection(link.transport, image, std::move(config)) {
-    connection.RefreshErrorAP();
+    connection.showOfflineImage();
   }
   SimulatedLink link;
   image::ConfigurationImage image;
@@ -150,7 +150,7 @@ TEST(Connection, ReconnectMakesTheNextPollReadAgain) {
   Harness h;
   ASSERT_EQ(h.connection.poll().event, PollEvent::MouseFound);
   h.link.takeTrace();
-  EXPECT_TRUE(h.connection.ReconnectDevice());
+  EXPECT_TRUE(h.connection.requestReconnect());
   EXPECT_TRUE(h.connection.suppressEdits());
   EXPECT_EQ(h.link.takeTrace(), std::vector<std::string>{"> 40 0E 00 00 00 00 00 00"});
   const auto result = h.connection.poll();
@@ -212,7 +212,7 @@ TEST(StatusReader, ButtonOnTheMouseRefreshesTheShownLevel) {
   }
   reader.stop();
   ASSERT_EQ(queue, std::vector<RefreshRequest>{RefreshRequest::DpiLevel});
-  EXPECT_TRUE(h.connection.RefreshCurrentDPIStatus());
+  EXPECT_TRUE(h.connection.readCurrentDpiLevel());
   EXPECT_EQ(h.connection.currentDpiLevel(), 2);
 }
 

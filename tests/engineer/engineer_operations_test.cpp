@@ -133,7 +133,7 @@ TEST(UsbIdentity, KeepsABackupWritesBothIdsAndSaysHowToReachTheMouse) {
 
 TEST(UsbIdentity, NoMouseSendsNothingAndKeepsNoBackup) {
   Harness h;
-  h.connection.EnterNoDeviceState();
+  h.connection.forgetDevice();
   h.frames();
   EXPECT_EQ(setUsbIdentity(h.connection, h.backups, {0x1234, 0x5678}).kind, OutcomeKind::NoMouse);
   EXPECT_TRUE(h.frames().empty());

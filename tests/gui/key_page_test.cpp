@@ -10,6 +10,7 @@
 
 #include "core/shell/language_table.h"
 #include "gui/dialogs/one_key_dialog.h"
+#include "gui/key_menu_layout.h"
 #include "gui/pages/key_page.h"
 #include "tests/gui/window_fixture.h"
 #include "tests/macros/mouse_images.h"
@@ -381,6 +382,22 @@ TEST_F(KeyPageTest, Screenshots) {
     save(oneKey, prefix + QStringLiteral("one-key"));
     oneKey->close();
   }
+}
+
+TEST(KeyMenuLayout, PanelsAre24PixelsARowAndStayInsideTheWindow) {
+  const std::pair<std::size_t, int> heights[] = {{7, 170}, {8, 194}, {9, 218}, {10, 242}, {13, 314}};
+  for (const auto& [rows, height] : heights) EXPECT_EQ(menuPanelHeight(rows), height) << rows;
+  EXPECT_EQ(menuRowTop(9), 217);
+  EXPECT_EQ(menuPanelObjectName(keys::MenuPanel::MacroList), QStringLiteral("LB_Name"));
+
+  const MenuSize window{1030, 662};
+  EXPECT_EQ(placeMainPanel({100, 100, 80, 20}, {150, 170}, window), (MenuRect{140, 110, 150, 170}));
+  EXPECT_EQ(placeMainPanel({900, 600, 80, 20}, {150, 170}, window), (MenuRect{790, 440, 150, 170}));
+  const MenuRect parent{600, 500, 150, 218};
+  const MenuRect row{0, 25, 148, 24};
+  EXPECT_EQ(placeSubPanel(parent, row, {150, 74}, window), (MenuRect{750, 525, 150, 74}));
+  EXPECT_EQ(placeSubPanel(parent, row, {150, 170}, window), (MenuRect{750, 379, 150, 170}));
+  EXPECT_EQ(placeSubPanel(parent, row, {150, 74}, window, 150), (MenuRect{450, 525, 150, 74}));
 }
 
 }  // namespace

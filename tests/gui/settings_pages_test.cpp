@@ -18,6 +18,7 @@
 #include "gui/widgets/colour_swatch.h"
 #include "gui/widgets/picture_button.h"
 #include "gui/widgets/skin_slider.h"
+#include "gui/widgets/slider_ruler.h"
 #include "tests/gui/window_fixture.h"
 
 namespace qmtr::gui {
@@ -73,7 +74,7 @@ protected:
   bool lit(int page, const QString& name) { return control<PictureButton>(page, name)->isLit(); }
 
   // The mouse now holds these bytes (section checksums kept valid), and the window reads it again.
-  void mouseHolds(std::initializer_list<ImageByte> bytes) {
+  void mouseHolds(const std::vector<ImageByte>& bytes) {
     auto image = session.simulatedMouse()->image();
     for (const auto& byte : bytes) image[byte.offset] = byte.value;
     for (const auto region : {image::kVendorSection, image::kUserSection}) {
@@ -134,6 +135,12 @@ TEST_F(SettingsPages, ADpiSliderClickSendsTheCoresFramesAndShowsTheValueItWrote)
 }
 
 TEST(DpiSliderClick, LandsOnTheStopWhoseCatchAreaHoldsIt) {
+  // A drag left at 460 stands for step 5, not 460 div 100; the thumb on the
+  // last of fifteen values rests at the slider's end.
+  EXPECT_EQ(dpiIndexOfSliderValue(460, 15), 5);
+  EXPECT_EQ(dpiIndexOfSliderValue(449, 15), 4);
+  EXPECT_EQ(dpiIndexOfSliderValue(5000, 15), 14);
+  EXPECT_EQ(dpiSliderMaximum(15), 1409);
   // 280 pixels for fifteen values: stops 20 pixels apart, each catching from 10 before it.
   EXPECT_EQ(dpiIndexAtTrackX(60, 280, 15), 3);
   EXPECT_EQ(dpiIndexAtTrackX(65, 280, 15), 3);
@@ -265,6 +272,74 @@ TEST_F(SettingsPages, AWriteTheMouseDidNotTakeIsReported) {
       << messages.front().toStdString();
 }
 
+// A write the mouse does not take puts the control back to what the mouse
+// holds and says so: each control is asked for a value other than the held
+// one while the mouse is gone.
+TEST_F(SettingsPages, AControlTheMouseDidNotTakeShowsWhatTheMouseHolds) {
+  ColourSwatch::testHook() = [](const QColor&) { return std::optional<QColor>(QColor(1, 2, 3)); };
+  const auto litName = [this](int page, const QString& pattern, int count) {
+    QString shown;
+    for (int n = 1; n <= count; ++n) {
+      if (lit(page, pattern.arg(n))) shown += pattern.arg(n);
+    }
+    return shown;
+  };
+  struct Case {
+    const char* what;
+    std::vector<ImageByte> held;  // besides the image the simulated mouse starts with
+    std::function<QString()> shown;
+    std::function<void()> act;
+    const char* message;
+  };
+  const std::vector<Case> cases = {
+      {"a lighting mode", {{42, 0x3F}, {165, 0x02}},
+       [&] { return litName(3, QStringLiteral("Img_LED%1"), 7); },
+       [&] { QTest::mouseClick(control(3, QStringLiteral("lbl_LED1")), Qt::LeftButton); }, "The lighting mode"},
+      {"a lighting colour", {},
+       [&] { return control<ColourSwatch>(3, QStringLiteral("cs_Col2"))->colour().name(); },
+       [&] { QTest::mouseClick(control(3, QStringLiteral("cs_Col2")), Qt::LeftButton); }, "Lighting colour 2"},
+      {"the RGB step", {{42, 0x3F}, {165, 0x02}, {56, 40}},
+       [&] { return QString::number(control<SkinSlider>(3, QStringLiteral("slider_MCULEDStep"))->value()); },
+       [&] {
+         auto* slider = control<SkinSlider>(3, QStringLiteral("slider_MCULEDStep"));
+         clickAt(slider, slider->stopX(5));
+       },
+       "The lighting step"},
+      {"the controller LEDs' brightness", {{42, 0xFE}, {165, 0x83}},
+       [&] { return lit(3, QStringLiteral("Img_MCULED3Control")) ? QStringLiteral("full") : QStringLiteral("half"); },
+       [&] {
+         const bool full = lit(3, QStringLiteral("Img_MCULED3Control"));
+         QTest::mouseClick(control(3, QStringLiteral("Img_MCULED%1Control").arg(full ? 6 : 3)), Qt::LeftButton);
+       },
+       "The brightness"},
+      {"the report rate", {},
+       [&] { return litName(2, QStringLiteral("Img_Rep%1"), 4); },
+       [&] {
+         const bool first = lit(2, QStringLiteral("Img_Rep1"));
+         QTest::mouseClick(control(2, QStringLiteral("Img_Rep%1").arg(first ? 2 : 1)), Qt::LeftButton);
+       },
+       "The report rate"},
+  };
+  for (const auto& c : cases) {
+    ASSERT_NO_FATAL_FAILURE(mouseHolds(c.held)) << c.what;
+    window->pageButtonClicked(QStringLiteral("Breath"));
+    const QString held = c.shown();
+    messages.clear();
+    session.simulatedMouse()->unplug();
+    c.act();
+    EXPECT_NE(held, QString()) << c.what;
+    EXPECT_EQ(c.shown().toStdString(), held.toStdString()) << c.what;
+    ASSERT_EQ(messages.size(), 1) << c.what;
+    EXPECT_TRUE(messages.front().startsWith(QString::fromLatin1(c.message) + QStringLiteral(" was not written")))
+        << messages.front().toStdString();
+    // The mouse comes back and is read again for the next case.
+    window->pollDevice();
+    session.simulatedMouse()->plugIn();
+    window->pollDevice();
+    ASSERT_TRUE(session.connection().imageRead()) << c.what;
+  }
+}
+
 TEST_F(SettingsPages, NoEditReachesTheMouseWhileTheWindowIsBeingFilled) {
   session.connection().setSuppressEdits(true);
   QTest::mouseClick(control(2, QStringLiteral("lbl_DPI8")), Qt::LeftButton);
@@ -315,6 +390,28 @@ TEST_F(SettingsPagesOverAForeignFile, TheLineNamesTheFileAndItIsLeftAsItWas) {
   std::stringstream stored;
   stored << file.rdbuf();
   EXPECT_EQ(stored.str(), kForeign);
+}
+
+TEST(SliderRuler, EachStopCatchesItsOwnStretch) {
+  struct Case {
+    int x, count, step, start, expected;
+  };
+  for (const auto& c : std::vector<Case>{{-50, 14, 100, -50, 0},
+                                         {50, 14, 100, -50, 0},
+                                         {51, 14, 100, -50, 100},
+                                         {150, 14, 100, -50, 100},
+                                         {151, 14, 100, -50, 200},
+                                         {9999, 14, 100, -50, 1400},
+                                         {14, 11, 28, -14, 0},
+                                         {15, 11, 28, -14, 100}}) {
+    EXPECT_EQ(rulerStepValue(c.x, c.count, c.step, c.start), c.expected) << c.x;
+  }
+}
+
+TEST(PointerRuler, AReleaseSnapsToTheNearestOfElevenStops) {
+  for (const auto& [x, stop] : std::vector<std::pair<int, int>>{{-40, 1}, {14, 1}, {15, 2}, {266, 10}, {267, 11}, {300, 11}}) {
+    EXPECT_EQ(pointerStopOfRelease(x), stop) << x;
+  }
 }
 
 }  // namespace

@@ -118,7 +118,7 @@ TEST_F(Window, ARefusedMouseIsOfferedItsLastGoodBackup) {
     ASSERT_EQ(questions.size(), 1) << yes;
     EXPECT_TRUE(questions[0].startsWith(QStringLiteral("The mouse manufacturer or product id error")));
     EXPECT_EQ(session.simulatedMouse()->image(), yes ? good : broken) << yes;
-    session.connection().EnterNoDeviceState();
+    session.connection().forgetDevice();
   }
 }
 

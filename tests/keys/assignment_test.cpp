@@ -250,12 +250,12 @@ TEST(Options, AimKeyProfileSwitchesAndTheCurrentProfile) {
   Harness h;
   FunctionNames functions(english());
   KeyOptionState state;
-  EXPECT_EQ(setAimKeyStep(h.connection, state, 600, h.names(), functions).message, "Str105");
+  EXPECT_EQ(setAimKeyStep(h.connection, state, 7, h.names(), functions).message, "Str105");
   EXPECT_EQ(aimDisplay(state.aimStep, english()).label, "200");
   storeButtonCode(h.image, 1, 2, *KeyFunctionCode::fromText("05000000"));
   storeButtonCode(h.image, 2, 11, *KeyFunctionCode::fromText("05000000"));
   h.link.takeTrace();
-  EXPECT_TRUE(setAimKeyStep(h.connection, state, 600, h.names(), functions).wrote);
+  EXPECT_TRUE(setAimKeyStep(h.connection, state, 7, h.names(), functions).wrote);
   EXPECT_EQ(h.mouseCode(196), "05060000");
   EXPECT_EQ(h.mouseCode(281), "05060000");
   EXPECT_EQ(decodeAimKey(h.image, state, 2, h.names(), functions).label, "1600");

@@ -13,32 +13,37 @@ const MenuRow* rowNamed(const MenuPanelLayout& panel, std::string_view control) 
   return nullptr;
 }
 
-TEST(KeyMenu, PanelHeightsAndRowsFollowTheView) {
+// The row's place in its panel; -1 when the view leaves it out.
+int rowIndex(const MenuPanelLayout& panel, std::string_view control) {
+  const auto* row = rowNamed(panel, control);
+  return row == nullptr ? -1 : static_cast<int>(row - panel.rows.data());
+}
+
+TEST(KeyMenu, PanelRowsFollowTheView) {
   struct Case {
     int profile;
     bool gunDisplay;
     bool buttonEffect;
-    int mainHeight;
-    int specialHeight;
-    int buttonEffectTop;  // 0: not shown
+    std::size_t mainRows;
+    std::size_t specialRows;
+    int buttonEffectRow;  // -1: not shown
   };
   const Case cases[] = {
-      {1, false, false, 170, 218, 0}, {1, true, false, 170, 218, 0}, {1, false, true, 170, 242, 217},
-      {2, true, false, 194, 290, 0},  {2, true, true, 194, 314, 289}, {2, false, true, 170, 242, 217},
+      {1, false, false, 7, 9, -1}, {1, true, false, 7, 9, -1},  {1, false, true, 7, 10, 9},
+      {2, true, false, 8, 12, -1}, {2, true, true, 8, 13, 12}, {2, false, true, 7, 10, 9},
   };
   for (const auto& c : cases) {
     const auto menu = BuildKeyMenu({c.profile, c.gunDisplay, c.buttonEffect, false});
     const auto& main = *findPanel(menu, MenuPanel::Main);
     const auto& special = *findPanel(menu, MenuPanel::Special);
-    EXPECT_EQ(main.height, c.mainHeight) << c.profile << c.gunDisplay << c.buttonEffect;
-    EXPECT_EQ(special.height, c.specialHeight) << c.profile << c.gunDisplay << c.buttonEffect;
-    const auto* effect = rowNamed(special, "Key_BtnEFT");
-    EXPECT_EQ(effect ? effect->top : 0, c.buttonEffectTop) << c.profile << c.gunDisplay << c.buttonEffect;
-    EXPECT_EQ(rowNamed(main, "Key_FireMacro") != nullptr, c.mainHeight == 194);
+    EXPECT_EQ(main.rows.size(), c.mainRows) << c.profile << c.gunDisplay << c.buttonEffect;
+    EXPECT_EQ(special.rows.size(), c.specialRows) << c.profile << c.gunDisplay << c.buttonEffect;
+    EXPECT_EQ(rowIndex(special, "Key_BtnEFT"), c.buttonEffectRow) << c.profile << c.gunDisplay << c.buttonEffect;
+    EXPECT_EQ(rowNamed(main, "Key_FireMacro") != nullptr, c.mainRows == 8);
   }
   const auto profile1 = BuildKeyMenu({1, true, false, false});
   EXPECT_EQ(findPanel(profile1, MenuPanel::Profile)->rows.at(0).tag, 2301) << "the other profile";
-  EXPECT_EQ(rowNamed(*findPanel(BuildKeyMenu({2, true, false, false}), MenuPanel::Special), "Key_FireMacroKey")->top, 217);
+  EXPECT_EQ(rowIndex(*findPanel(BuildKeyMenu({2, true, false, false}), MenuPanel::Special), "Key_FireMacroKey"), 9);
   const auto engineer = BuildKeyMenu({2, true, false, true});
   EXPECT_TRUE(rowNamed(*findPanel(engineer, MenuPanel::Main), "Key_TLFireMacro"));
   EXPECT_FALSE(rowNamed(*findPanel(engineer, MenuPanel::Main), "Key_FireMacro"));
@@ -68,17 +73,6 @@ TEST(KeyMenu, HoverShowsAndHidesTheCascade) {
   EXPECT_TRUE(state.visible(MenuPanel::Main));
   state.close();
   EXPECT_FALSE(state.isOpen());
-}
-
-TEST(KeyMenu, PlacementStaysInsideTheWindow) {
-  const MenuSize window{1030, 662};
-  EXPECT_EQ(placeMainPanel({100, 100, 80, 20}, {150, 170}, window), (MenuRect{140, 110, 150, 170}));
-  EXPECT_EQ(placeMainPanel({900, 600, 80, 20}, {150, 170}, window), (MenuRect{790, 440, 150, 170}));
-  const MenuRect parent{600, 500, 150, 218};
-  const MenuRect row{0, 25, 148, 24};
-  EXPECT_EQ(placeSubPanel(parent, row, {150, 74}, window), (MenuRect{750, 525, 150, 74}));
-  EXPECT_EQ(placeSubPanel(parent, row, {150, 170}, window), (MenuRect{750, 379, 150, 170}));
-  EXPECT_EQ(placeSubPanel(parent, row, {150, 74}, window, 150), (MenuRect{450, 525, 150, 74}));
 }
 
 }  // namespace

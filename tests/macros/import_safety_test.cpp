@@ -107,7 +107,7 @@ TEST(LibraryImports, RightSizedJunkChangesNothing) {
 struct Mouse : qmtr::testing::ConnectedMouse {
   explicit Mouse(device::SimulatedMouseOptions options = {})
       : ConnectedMouse(start(), options), backups(folder / "backups") {
-    connection.RefreshErrorAP();
+    connection.showOfflineImage();
     EXPECT_TRUE(connect());
   }
   static Bytes start() {

@@ -16,7 +16,7 @@ using Bytes = std::vector<std::uint8_t>;
 struct Mouse : qmtr::testing::ConnectedMouse {
   explicit Mouse(Bytes mouseImage, device::SimulatedMouseOptions options = {})
       : ConnectedMouse(std::move(mouseImage), options) {
-    connection.RefreshErrorAP();
+    connection.showOfflineImage();
     EXPECT_TRUE(connect());
   }
   Bytes mouseBlock() const {

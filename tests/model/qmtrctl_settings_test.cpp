@@ -29,6 +29,15 @@ protected:
     return qmtr::testing::runQmtrctl("--simulate='" + path("mouse.bin") + "' " + arguments, folder_ / "stderr",
                                      "XDG_DATA_HOME='" + folder_.string() + "'");
   }
+  // A run on another simulated mouse, kept in its own state file.
+  qmtr::testing::QmtrctlRun runOn(const std::string& mouse, const std::string& arguments) {
+    return qmtr::testing::runQmtrctl("--simulate='" + path(mouse) + "' " + arguments, folder_ / "stderr",
+                                     "XDG_DATA_HOME='" + folder_.string() + "'");
+  }
+  std::vector<char> fileBytes(const std::string& name) const {
+    std::ifstream in(path(name), std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+  }
   std::string path(const std::string& name) const { return (folder_ / name).string(); }
   std::string stderrText() const {
     std::ifstream in(folder_ / "stderr");
@@ -68,6 +77,60 @@ TEST_F(QmtrctlSettings, AnUnchangedExportImportsWithoutWritingAndAnEditedOneGoes
   EXPECT_FALSE(fs::is_empty(folder_ / "qmtr-mouse" / "backups")) << "a backup was kept before writing";
 }
 
+// An export carries every setting: imported into a fresh mouse it makes the
+// same image. The one exception is the macro area past the macro directory:
+// none of these mice stores a macro, so those bytes are only what the image
+// was filled with (0xFF in default images 2 and 3, zeros in image 1).
+TEST_F(QmtrctlSettings, AnExportImportedIntoAFreshMouseMakesTheSameImage) {
+  constexpr std::size_t kFreeMacroSpaceStart = 512;  // after the 16-byte directory at 496
+  constexpr std::size_t kFreeMacroSpaceEnd = 1008;   // the controller's LED block follows
+  struct Case {
+    std::string what;
+    std::vector<std::string> commands;
+  };
+  const std::vector<Case> cases = {
+      {"default image 2", {"defaults 2"}},
+      {"default image 3", {"defaults 3"}},
+      {"a mouse changed by every kind of command",
+       {"dpi count 5", "dpi set 2 3200", "dpi colour 4 123456", "led colour 3 654321", "led mode 2",
+        "led breath upper 40", "led step 3", "rate 500", "button set 2 5 keys:Ctrl+Shift+A", "combo set 3 Profile2",
+        "button set 1 8 AIM", "aim 4", "mode game"}},
+  };
+  for (const auto& [what, commands] : cases) {
+    const std::string source = "source-" + std::to_string(&what - &cases.front().what) + ".bin";
+    const std::string fresh = "fresh-" + source;
+    for (const auto& command : commands) {
+      ASSERT_EQ(runOn(source, command).status, 0) << what << ": " << command << "\n" << stderrText();
+    }
+    ASSERT_EQ(runOn(source, "export " + path("settings.json")).status, 0) << what << "\n" << stderrText();
+    ASSERT_EQ(runOn(fresh, "import " + path("settings.json")).status, 0) << what << "\n" << stderrText();
+    ASSERT_EQ(runOn(source, "save " + path("source.bin")).status, 0) << stderrText();
+    ASSERT_EQ(runOn(fresh, "save " + path("fresh.bin")).status, 0) << stderrText();
+    const auto want = fileBytes("source.bin");
+    const auto got = fileBytes("fresh.bin");
+    ASSERT_EQ(got.size(), want.size()) << what;
+    std::string differing;
+    for (std::size_t i = 0; i < want.size(); ++i) {
+      if (i >= kFreeMacroSpaceStart && i < kFreeMacroSpaceEnd) continue;
+      if (got[i] != want[i]) differing += " " + std::to_string(i);
+    }
+    EXPECT_EQ(differing, "") << what << ": bytes the import did not reproduce";
+  }
+}
+
+// `show` prints the settings as `export` writes them, so a script reads either.
+TEST_F(QmtrctlSettings, ShowPrintsTheSettingsAsExportWritesThem) {
+  ASSERT_EQ(run("mode game").status, 0) << stderrText();
+  ASSERT_EQ(run("export " + path("a.json")).status, 0) << stderrText();
+  const auto shown = run("--json show");
+  ASSERT_EQ(shown.status, 0) << stderrText();
+  EXPECT_EQ(Json::parse(shown.out)["settings"], readJson("a.json"));
+  const auto text = run("show").out;
+  EXPECT_NE(text.find("  format: qmtr-mouse-settings/1\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("  profiles[0].buttons[3]: 01020000 (mouse-button right)\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("  modeParameters.gameModeMark: 15\n"), std::string::npos) << text;
+}
+
 TEST_F(QmtrctlSettings, AnImportSendsOnlyThePartsThatChanged) {
   ASSERT_EQ(run("export " + path("a.json")).status, 0) << stderrText();
   ASSERT_EQ(run("save " + path("profile.bin")).status, 0) << stderrText();
@@ -82,6 +145,7 @@ TEST_F(QmtrctlSettings, AnImportSendsOnlyThePartsThatChanged) {
       {"a button", [](Json& j) { j["profiles"][1]["buttons"][5] = {{"code", "09020000"}}; }, {"buttons"}},
       {"the current DPI level", [](Json& j) { j["dpi"]["current"] = j["dpi"]["current"] == 2 ? 3 : 2; }, {"user section"}},
       {"the combo-key time", [](Json& j) { j["comboKeySeconds"] = j["comboKeySeconds"] == 2 ? 3 : 2; }, {"vendor section"}},
+      {"the game mode's offset", [](Json& j) { j["modeParameters"]["offset"] = 0x18; }, {"user section"}},
       {"a gun preset's program and offset",
        [](Json& j) {
          j["gunPresets"][2]["program"] = "A1 FE 00 06 FD 00 04 00 09 FE 00 14 FC 21 FE 00 06 00 00 00 00 00 00 00";

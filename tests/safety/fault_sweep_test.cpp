@@ -153,7 +153,7 @@ protected:
   static bool connect(app::MouseSession& session) {
     auto& connection = session.connection();
     if (!connection.openMouse()) return false;
-    if (connection.Identify().outcome != device::Identification::Accepted) return false;
+    if (connection.identify().outcome != device::Identification::Accepted) return false;
     return static_cast<bool>(connection.readImage().link);
   }
   static ImageBytes mouseImage(app::MouseSession& session) {

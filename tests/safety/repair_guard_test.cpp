@@ -21,7 +21,7 @@ struct BrokenProfile2 : testing::ConnectedMouse {
     return bytes;
   }
   BrokenProfile2() : ConnectedMouse(image()) {
-    connection.RefreshErrorAP();
+    connection.showOfflineImage();
     token = connection.repairSent().subscribe([this](const RepairNotice& notice) { notices.push_back(notice); });
   }
   std::vector<RepairNotice> notices;

@@ -28,7 +28,7 @@ TEST(DpiLevels, LoadShowsLevelsValuesAndCurrentLevel) {
     EXPECT_EQ(state.level(n).inUse, n <= 6) << n;
     EXPECT_EQ(state.level(n).operatorVisible, n <= 6) << n;
   }
-  EXPECT_EQ(state.level(6).sliderValue, 1400);
+  EXPECT_EQ(state.level(6).shownIndex, 14);
 }
 
 TEST(DpiLevels, OddBytesLeaveTheirControlsAlone) {
@@ -116,14 +116,14 @@ TEST(DpiLevels, SliderReleaseWritesTheIndexItShows) {
   EXPECT_TRUE(h.frames().empty());
   EXPECT_TRUE(dpi.settleDpiValue(2, 3));
   EXPECT_EQ(h.frames(), (Frames{byteWrite(44, {0x33}), byteWrite(166, {1}), byteWrite(166, {0})}));
-  // A drag left at 460 shows step 5 ("1200"); that step, not 460 div 100, is written.
-  dpi.previewDpiValue(3, 460);
+  // A drag showing step 5 ("1200") writes that step.
+  dpi.previewDpiValue(3, 5);
   EXPECT_TRUE(dpi.state().level(3).dragging);
   EXPECT_EQ(dpi.state().level(3).valueText, "1200");
   EXPECT_TRUE(dpi.settleDpiValue(3, 0)) << "the previewed value wins over the index";
   EXPECT_EQ(h.frames(), (Frames{byteWrite(45, {0xA5}), byteWrite(166, {1}), byteWrite(166, {0})}));
   EXPECT_FALSE(dpi.state().level(3).dragging);
-  EXPECT_EQ(dpi.state().level(3).sliderValue, 500);
+  EXPECT_EQ(dpi.state().level(3).shownIndex, 5);
   EXPECT_EQ(dpi.state().valueComboIndex(3), 5);
 }
 
@@ -154,7 +154,7 @@ TEST(DpiLevels, TheMouseButtonMovesTheLevelThatIsReapplied) {
   SettingsHarness h(shippedDpi(5, 1));
   h.link.mouse->pressDpiButton();
   h.link.mouse->releaseButton();
-  ASSERT_TRUE(h.connection.RefreshCurrentDPIStatus());
+  ASSERT_TRUE(h.connection.readCurrentDpiLevel());
   const int level = h.session.dpi().state().displayedCurrentLevel;
   EXPECT_NE(level, 2);
   h.frames();
@@ -175,22 +175,8 @@ TEST(DpiLevels, EditsWaitWhileTheImageIsLoading) {
   EXPECT_EQ(dpi.state().currentLevelItems, 2) << "the count combo still updates its controls";
 }
 
-TEST(DpiValues, RulerSnappingAndDisplayTexts) {
-  struct Case {
-    int x, count, step, start, expected;
-  };
-  for (const auto& c : std::vector<Case>{{-50, 14, 100, -50, 0},
-                                         {50, 14, 100, -50, 0},
-                                         {51, 14, 100, -50, 100},
-                                         {150, 14, 100, -50, 100},
-                                         {151, 14, 100, -50, 200},
-                                         {9999, 14, 100, -50, 1400},
-                                         {14, 11, 28, -14, 0},
-                                         {15, 11, 28, -14, 100}}) {
-    EXPECT_EQ(rulerStepValue(c.x, c.count, c.step, c.start), c.expected) << c.x;
-  }
+TEST(DpiValues, DisplayTexts) {
   const DpiValueTable values;
-  EXPECT_EQ(values.sliderMaximum(), 1409);
   EXPECT_EQ(values.textOfNumber(1), "200");
   EXPECT_EQ(values.textOfNumber(15), "12000");
   EXPECT_EQ(values.textOfNumber(0), "");

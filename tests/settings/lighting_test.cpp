@@ -71,7 +71,8 @@ TEST(LightingEncoding, StepsPicturesAndChecksum) {
   }
   EXPECT_EQ(spitStepByte(7), 64);
   EXPECT_FALSE(spitStepIndex(3));
-  EXPECT_EQ(stepIndexOfSliderValue(LedType::MCULED, 0), 7);
+  EXPECT_EQ(controllerStepOfStop(LedType::MCULED, 0), 7);
+  EXPECT_EQ(controllerStepOfStop(LedType::SPITLED, 9), 7) << "a stop past the ruler is its last";
   EXPECT_EQ(stepRulerCaptions(shell::StepRulerNumbering::Descending)->front(), 7);
   EXPECT_FALSE(stepRulerCaptions(shell::StepRulerNumbering::Hidden));
 
@@ -165,7 +166,7 @@ TEST(Lighting, StepSliderSendsEachControllersFrames) {
     // MCULED on an I2C mouse: the slider runs backwards; the block, then three data-memory writes.
     SettingsHarness h(imageWith({{165, 0x81}, {1016, 3}, {1017, 0x81}}));
     auto& lighting = h.session.lighting();
-    EXPECT_EQ(lighting.state().stepSliderValue, 400);
+    EXPECT_EQ(lighting.state().stepStop, 4);
     EXPECT_TRUE(lighting.setLightingStep(2));
     const auto frames = h.frames();
     ASSERT_EQ(frames.size(), 1u + 3u + 3u);
@@ -190,14 +191,14 @@ TEST(Lighting, StepSliderSendsEachControllersFrames) {
     EXPECT_EQ(frames[0], byteWrite(56, {220}));
     EXPECT_EQ(frames[1], byteWrite(163, {h.image.vendor[163]}));
     EXPECT_TRUE(image::checksumValid(h.image.vendor));
-    EXPECT_EQ(h.session.lighting().state().stepSliderValue, kStepSliderMaximum);
+    EXPECT_EQ(h.session.lighting().state().stepStop, 7);
   }
   {
     // An RV914 mouse: one-hot step, LED numbers, breathing step, then one data-memory write.
     SettingsHarness h(imageWith({{1016, 4}, {1017, 0x2F}}), InterfaceType::RV914);
     auto& lighting = h.session.lighting();
     EXPECT_EQ(lighting.state().ledType, LedType::SPITLED);
-    EXPECT_EQ(lighting.state().stepSliderValue, 300) << "the stop of one-hot 4, not 100 x 4";
+    EXPECT_EQ(lighting.state().stepStop, 3) << "the stop of one-hot 4, not 4";
     ControllerLedChoice choice = lighting.state().controller;
     choice.step = 7;
     choice.ledNumber = 2;

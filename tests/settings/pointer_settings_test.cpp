@@ -73,7 +73,7 @@ struct PointerHarness {
   PointerSettings settings;
 };
 
-TEST(PointerSettings, StoredValuesBecomeSliderPositionsAndTicks) {
+TEST(PointerSettings, StoredValuesBecomeStopsAndTicks) {
   struct Case {
     StoreValues mouse;
     StoreValues desktop;
@@ -92,7 +92,6 @@ TEST(PointerSettings, StoredValuesBecomeSliderPositionsAndTicks) {
     PointerHarness h(c.mouse, c.desktop);
     const auto& state = h.settings.state();
     EXPECT_EQ(state.speedPosition, c.speed);
-    EXPECT_EQ(state.speedSlider, c.speed == 0 ? 0 : pointerSliderValue(c.speed));
     EXPECT_EQ(state.doubleClickPosition, c.doubleClick);
     EXPECT_EQ(state.wheelSelection, c.wheel);
     EXPECT_EQ(state.precisionOn, c.precision);
@@ -100,23 +99,24 @@ TEST(PointerSettings, StoredValuesBecomeSliderPositionsAndTicks) {
   }
   PointerHarness oneScreen({}, {{"WheelScrollLines", "-1"}});
   EXPECT_TRUE(oneScreen.settings.state().oneScreenScroll);
-  EXPECT_FALSE(oneScreen.settings.state().wheelSliderEnabled);
   EXPECT_EQ(oneScreen.settings.state().rememberedWheelPosition, 1);
+  EXPECT_EQ(oneScreen.settings.state().shownWheelStop(), 1);
 }
 
 TEST(PointerSettings, AChangeRewritesEveryValueFromItsTableAndAppliesInOrder) {
   PointerHarness h({{"MouseSensitivity", "7"}, {"DoubleClickSpeed", "500"}, {"MouseSpeed", "1"},
                     {"MouseThreshold1", "6"}, {"MouseThreshold2", "10"}},
                    {{"WheelScrollLines", "0"}});
-  const auto change = h.settings.sliderMouseUp(PointerSlider::Speed, 14);
+  const auto change = h.settings.setPointerStop(PointerSetting::Speed, 1);
   EXPECT_TRUE(change.storeErrors.empty());
   EXPECT_EQ(h.stored(kMouseKey, "MouseSensitivity"), "1");
   EXPECT_EQ(h.stored(kMouseKey, "DoubleClickSpeed"), "480");
   EXPECT_EQ(h.stored(kDesktopKey, "WheelScrollLines"), "3");
   EXPECT_EQ(h.applier.calls, (std::vector<std::string>{"speed 1", "mouse 6 10 1", "double-click 480", "wheel 3"}));
-  for (const auto& [x, position] : std::vector<std::pair<int, int>>{{14, 1}, {15, 2}, {266, 10}, {267, 11}, {300, 11}}) {
-    EXPECT_EQ(pointerPositionOfRelease(x), position) << x;
+  for (const int outside : {0, 12, -1}) {
+    EXPECT_FALSE(h.settings.setPointerStop(PointerSetting::DoubleClick, outside).changed) << outside;
   }
+  EXPECT_EQ(h.stored(kMouseKey, "DoubleClickSpeed"), "480");
   EXPECT_EQ(speedTableValue(11), 20);
   EXPECT_EQ(doubleClickTableValue(11), 200);
 }
@@ -135,9 +135,10 @@ TEST(PointerSettings, TicksAndOneScreenScrolling) {
   h.applier.calls.clear();
   h.settings.setOneScreenScroll(false);  // back to the remembered position
   EXPECT_EQ(h.stored(kDesktopKey, "WheelScrollLines"), "1");
-  EXPECT_TRUE(h.settings.state().wheelSliderEnabled);
-  h.settings.setPosition(PointerSlider::Wheel, 5);
+  EXPECT_FALSE(h.settings.state().oneScreenScroll);
+  h.settings.setPointerStop(PointerSetting::Wheel, 5);
   h.settings.setOneScreenScroll(true);
+  EXPECT_EQ(h.settings.state().shownWheelStop(), 5) << "the wheel's stop waits while a screen at a time is on";
   h.settings.setOneScreenScroll(false);  // position 5 again
   EXPECT_EQ(h.stored(kDesktopKey, "WheelScrollLines"), "5");
 }
@@ -151,7 +152,7 @@ TEST(PointerSettings, AStoreThatCannotBeOpenedStillAppliesTheState) {
   settings.refresh();
   EXPECT_EQ(settings.state().speedPosition, 0);
   EXPECT_TRUE(settings.state().precisionOn) << "the ticks stay as the window made them";
-  const auto change = settings.setPosition(PointerSlider::Speed, 11);
+  const auto change = settings.setPointerStop(PointerSetting::Speed, 11);
   EXPECT_FALSE(change.storeErrors.empty());
   EXPECT_EQ(applier.calls.size(), 4u);
   EXPECT_TRUE(fs::is_directory(folder.path() / "blocked.ini"));

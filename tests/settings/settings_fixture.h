@@ -56,7 +56,7 @@ struct SettingsHarness {
         connection(link.transport, image, configFor(type)),
         session(connection, values, general) {
     EXPECT_TRUE(connection.openMouse());
-    EXPECT_EQ(connection.Identify().outcome, device::Identification::Accepted);
+    EXPECT_EQ(connection.identify().outcome, device::Identification::Accepted);
     EXPECT_TRUE(connection.readImage().link);
     link.takeTrace();
   }
