@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/image/checksum.h"
+#include "core/keys/code_parameters.h"
 #include "core/keys/profile_tables.h"
 
 namespace qmtr::macros {
@@ -17,6 +18,14 @@ keys::KeyNamingInputs macroNaming(const device::Connection& connection, const Ma
   keys::KeyNamingInputs naming;
   naming.interfaceType = connection.deviceInterfaceType();
   naming.macros = storedMacroNames(directory);
+  return naming;
+}
+
+keys::KeyNamingInputs buttonNaming(device::Connection& connection, const shell::LanguageTable& language) {
+  const auto& image = connection.image();
+  auto naming = macroNaming(connection, BuildMacroDirectory(image.macroBuffer));
+  naming.language = &language;
+  naming.fireKeys = keys::fireKeysInIdentity(image.identity);
   return naming;
 }
 

@@ -225,12 +225,7 @@ void KeyPage::showEvent(QShowEvent* event) {
 }
 
 keys::KeyNamingInputs KeyPage::naming() const {
-  auto& connection = context_.session.connection();
-  const auto& image = context_.session.image();
-  auto inputs = macros::macroNaming(connection, macros::BuildMacroDirectory(image.macroBuffer));
-  inputs.language = &texts();
-  inputs.fireKeys = keys::fireKeysInIdentity(image.identity);
-  return inputs;
+  return macros::buttonNaming(context_.session.connection(), texts());
 }
 
 keys::ButtonNameTable KeyPage::buttonNames() const {
