@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,7 @@ protected:
     app::SessionOptions options;
     options.simulate = true;
     options.dataFolder = dataFolder;
+    options.general = general;
     ASSERT_TRUE(session.open(options).ok());
     auto languages = shell::Languages::loadBuiltIn();
     ASSERT_TRUE(languages.languages);
@@ -63,6 +65,8 @@ protected:
   QStringList messages;
   QStringList questions;  // every question asked before a write
   bool answerYes = true;  // what the user says to them
+  // The general layout switches the window starts with; nothing: as shipped.
+  std::optional<shell::GeneralSettings> general;
 };
 
 }  // namespace qmtr::gui
