@@ -500,7 +500,7 @@ void MainWindow::showNotice(const QString& text, bool error) {
                              "border-radius: 6px; padding: 4px 10px;"));
   // As tall as its text: a backup path must never be cut off.
   const int noticeWidth = width() - 240;
-  const int noticeHeight = std::max(36, notice_->heightForWidth(noticeWidth) + 4);
+  const int noticeHeight = std::max(36, notice_->heightForWidth(noticeWidth) + 12);  // the padding and border of its style
   notice_->setGeometry(200, height() - 22 - noticeHeight, noticeWidth, noticeHeight);
   notice_->show();
   notice_->raise();
