@@ -3,6 +3,7 @@
 // Usage: qmtr-screenshots DIR   (QT_QPA_PLATFORM=offscreen needs no display)
 #include <QApplication>
 #include <QDir>
+#include <QLabel>
 #include <QThread>
 
 #include "core/app/mouse_session.h"
@@ -51,6 +52,8 @@ int fireShots(const QDir& folder) {
   auto* guns = qobject_cast<qmtr::gui::GunPage*>(window.page(6));
   if (keys == nullptr || guns == nullptr) return 1;
   for (int language = 1; language <= 3; ++language) {
+    // The last language's notice would still be up.
+    if (auto* notice = window.findChild<QLabel*>(QStringLiteral("lbl_Notice"))) notice->hide();
     window.loadLanguage(language);
     window.pageButtonClicked(QStringLiteral("Adv"));
     ok &= save(window, folder, QStringLiteral("L%1-Adv-bars").arg(language));
