@@ -60,9 +60,7 @@ std::filesystem::path fireMacroFile(CliContext& context) {
 
 // Names as the window gives them after reading the mouse.
 keys::KeyNamingInputs naming(CliContext& context, const fire::FireMacroTable* table = nullptr) {
-  auto inputs = macros::macroNaming(context.connection(), macros::BuildMacroDirectory(context.image().macroBuffer));
-  inputs.language = &english();
-  inputs.fireKeys = keys::fireKeysInIdentity(context.image().identity);
+  auto inputs = macros::buttonNaming(context.connection(), english());
   if (table != nullptr) inputs.fireMacroFile = table->namingCodes();
   return inputs;
 }
@@ -164,16 +162,6 @@ void gunShow(CliContext& context, const std::string& which) {
   context.finish(Outcome::done());
 }
 
-// The game-mode switch's byte for a new gun code, decoded as the key page does.
-std::uint8_t combinationByte(CliContext& context, const keys::KeyNamingInputs& inputs) {
-  auto& image = context.image();
-  const keys::FunctionNames functions(english());
-  const auto names = keys::ButtonNamesOfBothProfiles(image, inputs);
-  keys::KeyOptionState state;
-  fire::decodeGameModeSwitch(image, state, names, functions);
-  return fire::gunCombinationByte(state);
-}
-
 void gunSet(CliContext& context, const GunOptions& options) {
   const auto gun = parseNumberIn(options.gun, 1, fire::kGunCount);
   if (!gun) return context.finish(usage("gun set takes N, the gun 1-7"));
@@ -257,7 +245,7 @@ void gunAssign(CliContext& context, const GunOptions& options) {
   editor.select(static_cast<int>(*gun));
   editor.setKeepLeft(*keepLeft);
   const auto inputs = naming(context);
-  const fire::GunCodeOptions codeOptions{context.session().general().gun6Entries, combinationByte(context, inputs)};
+  const fire::GunCodeOptions codeOptions{context.session().general().gun6Entries, fire::gunCombinationByte(context.image(), inputs)};
   // Gun presets belong to the game-mode profile, whichever profile the mouse runs.
   const auto outcome = fire::confirmGunPreset(connection, editor, static_cast<int>(*button), 2, codeOptions);
   const auto code = outcome.code.text();

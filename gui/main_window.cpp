@@ -13,7 +13,10 @@
 #include "core/wholeimage/restore.h"
 #include "gui/message_dialog.h"
 #include "gui/recovery_offer.h"
+#include "gui/pages/gun_page.h"
+#include "gui/pages/key_page.h"
 #include "gui/pages/update_page.h"
+#include "gui/widgets/shared_settings.h"
 #include "gui/skin.h"
 #include "gui/tab_order.h"
 #include "gui/window_placement.h"
@@ -164,6 +167,25 @@ void MainWindow::buildPages() {
     page->setVisible(number == 1);
     pages_[static_cast<std::size_t>(number - 1)] = page;
   }
+  connectGunPage();
+}
+
+void MainWindow::connectGunPage() {
+  auto* keys = qobject_cast<KeyPage*>(page(1));
+  auto* guns = qobject_cast<GunPage*>(page(6));
+  if (keys == nullptr || guns == nullptr) return;
+  // The key menu's gun-preset row opens the gun page for its button; Confirm
+  // and Cancel come back to the key page as it was.
+  connect(keys, &KeyPage::gunPageRequested, this, [this, keys, guns](int button) {
+    lockWindow(true);
+    const auto read = session_.connection().RefreshProfileParameter();
+    if (!read) report(linkOutcome(read, tr("The profile settings")));
+    guns->openFor(button, [keys] { return keys->shownProfile(); });
+    guns->selectGun(1);
+    showPage(6, pageFamily_);
+    lockWindow(false);
+  });
+  connect(guns, &GunPage::finished, this, [this] { showPage(1, pageFamily_); });
 }
 
 void MainWindow::connectChrome() {
@@ -227,9 +249,10 @@ void MainWindow::applyLayout() {
 QString MainWindow::pageBackground(int page) const {
   const QString prefix = QStringLiteral("L%1_").arg(languageIndex());
   // Pages 1-5 have their own pictures (the key page's carries the mouse
-  // drawing, offline too); the gun and engineer pages use the plain frame.
-  if (page > 5) return prefix + QStringLiteral("BackGround");
-  return prefix + QStringLiteral("Back%1").arg(page);
+  // drawing, offline too); a later page without one uses the plain frame.
+  const QString own = prefix + QStringLiteral("Back%1").arg(page);
+  if (page > 5 && !Skin::has(own)) return prefix + QStringLiteral("BackGround");
+  return own;
 }
 
 void MainWindow::showPage(int number, const QString& family) {
@@ -477,7 +500,7 @@ void MainWindow::showNotice(const QString& text, bool error) {
                              "border-radius: 6px; padding: 4px 10px;"));
   // As tall as its text: a backup path must never be cut off.
   const int noticeWidth = width() - 240;
-  const int noticeHeight = std::max(36, notice_->heightForWidth(noticeWidth) + 4);
+  const int noticeHeight = std::max(36, notice_->heightForWidth(noticeWidth) + 12);  // the padding and border of its style
   notice_->setGeometry(200, height() - 22 - noticeHeight, noticeWidth, noticeHeight);
   notice_->show();
   notice_->raise();

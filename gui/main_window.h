@@ -76,6 +76,7 @@ protected:
 
 private:
   void buildPages();
+  void connectGunPage();
   void connectChrome();
   void applyLayout();
   void showPage(int number, const QString& family);

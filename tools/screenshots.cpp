@@ -3,11 +3,14 @@
 // Usage: qmtr-screenshots DIR   (QT_QPA_PLATFORM=offscreen needs no display)
 #include <QApplication>
 #include <QDir>
+#include <QLabel>
 #include <QThread>
 
 #include "core/app/mouse_session.h"
 #include "core/shell/language_table.h"
 #include "gui/main_window.h"
+#include "gui/pages/gun_page.h"
+#include "gui/pages/key_page.h"
 #include "gui/message_dialog.h"
 
 namespace {
@@ -26,17 +29,69 @@ bool save(QWidget& widget, const QDir& folder, const QString& name) {
   return ok;
 }
 
+// The fire keys and the gun page, with the layout switches that show them:
+// the gun page in the key menu, the DPI levels as step bars.
+int fireShots(const QDir& folder) {
+  qmtr::app::MouseSession session;
+  qmtr::app::SessionOptions options;
+  options.simulate = true;
+  auto general = qmtr::shell::LayoutSection::loadGeneral();
+  if (!general) return 1;
+  options.general = qmtr::shell::readGeneralSettings(*general);
+  options.general->gunDisplay = true;
+  options.general->dpiLedStyle = qmtr::shell::DpiLedStyle::ProgressBars;
+  if (!session.open(options).ok()) return 1;
+  auto languages = qmtr::shell::Languages::loadBuiltIn();
+  if (!languages.languages) return 1;
+  qmtr::gui::MainWindow window(session, std::move(*languages.languages));
+  window.show();
+  qmtr::gui::MessageDialog::testHook() = [](const QString&) {};
+  window.pollDevice();
+  bool ok = true;
+  auto* keys = qobject_cast<qmtr::gui::KeyPage*>(window.page(1));
+  auto* guns = qobject_cast<qmtr::gui::GunPage*>(window.page(6));
+  if (keys == nullptr || guns == nullptr) return 1;
+  for (int language = 1; language <= 3; ++language) {
+    // The last language's notice would still be up.
+    if (auto* notice = window.findChild<QLabel*>(QStringLiteral("lbl_Notice"))) notice->hide();
+    window.loadLanguage(language);
+    window.pageButtonClicked(QStringLiteral("Adv"));
+    ok &= save(window, folder, QStringLiteral("L%1-Adv-bars").arg(language));
+    window.pageButtonClicked(QStringLiteral("Switch"));
+    keys->openMenu(5);
+    ok &= save(window, folder, QStringLiteral("L%1-Switch-menu").arg(language));
+    emit keys->gunPageRequested(5);
+    ok &= save(window, folder, QStringLiteral("L%1-Gun1").arg(language));
+    guns->selectGun(7);
+    guns->keepLeftBox()->setTicked(true);
+    ok &= save(window, folder, QStringLiteral("L%1-Gun7").arg(language));
+    guns->keepLeftBox()->setTicked(false);
+    guns->selectGun(6);
+    ok &= save(window, folder, QStringLiteral("L%1-Gun6").arg(language));
+    guns->confirm();
+    ok &= save(window, folder, QStringLiteral("L%1-Gun6-assigned").arg(language));
+    // Profile 1 on view: the gun is not given to its button, and the window says why.
+    window.pageButtonClicked(QStringLiteral("Main"));
+    emit keys->gunPageRequested(3);
+    guns->confirm();
+    ok &= save(window, folder, QStringLiteral("L%1-Gun-office").arg(language));
+  }
+  return ok ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   QApplication application(argc, argv);
-  if (argc != 2) {
-    qWarning("usage: qmtr-screenshots DIR");
+  const bool fire = argc == 3 && QLatin1String(argv[2]) == QLatin1String("fire");
+  if (argc != 2 && !fire) {
+    qWarning("usage: qmtr-screenshots DIR [fire]");
     return 2;
   }
   QDir folder(QString::fromLocal8Bit(argv[1]));
   folder.mkpath(QStringLiteral("."));
   qputenv("XDG_DATA_HOME", folder.filePath(QStringLiteral(".data")).toLocal8Bit());
+  if (fire) return fireShots(folder);
 
   qmtr::app::MouseSession session;
   qmtr::app::SessionOptions options;

@@ -39,6 +39,7 @@ Outcome MouseSession::open(const SessionOptions& options) {
   if (const auto section = shell::LayoutSection::loadGeneral()) {
     general_ = shell::readGeneralSettings(*section);
   }
+  if (options.general) general_ = *options.general;
 
   device::ConnectionConfig config;
   config.deviceIdTable[0] = {build->vendorId, build->productId};

@@ -29,6 +29,9 @@ struct SessionOptions {
   std::string device;                    // VID:PID overriding the default image's pair
   std::string traceFile;
   std::string dataFolder;                // empty: the user's data folder
+  // Replaces the settings of the embedded general section (a layout's other
+  // switches shown in tests and screenshots); nothing: the section as shipped.
+  std::optional<shell::GeneralSettings> general;
 };
 
 class MouseSession {

@@ -86,6 +86,13 @@ std::uint8_t gunCombinationByte(const keys::KeyOptionState& state) {
   return state.gunKeysSwitch ? gameModeBit(state.gameModeItem) : 0;
 }
 
+std::uint8_t gunCombinationByte(image::ConfigurationImage& image, const keys::KeyNamingInputs& naming) {
+  const keys::FunctionNames functions(*naming.language);
+  keys::KeyOptionState state;
+  decodeGameModeSwitch(image, state, keys::ButtonNamesOfBothProfiles(image, naming), functions);
+  return gunCombinationByte(state);
+}
+
 keys::KeyFunctionCode gunCode(int gun, bool keepLeft, const GunCodeOptions& options) {
   const int n = std::clamp(gun, 1, kGunCount);
   const auto selector = static_cast<std::uint8_t>((keepLeft ? kKeepLeft : 0) + (n - 1));

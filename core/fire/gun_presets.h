@@ -24,6 +24,7 @@
 #include "core/common/outcome.h"
 #include "core/device/connection.h"
 #include "core/keys/key_function_code.h"
+#include "core/keys/key_function_name.h"
 #include "core/keys/key_option_state.h"
 
 namespace qmtr::fire {
@@ -81,6 +82,8 @@ struct GunCodeOptions {
 // The combination byte a new gun code takes: the game-mode bit while gun
 // keys switch with game mode, else 0.
 std::uint8_t gunCombinationByte(const keys::KeyOptionState& state);
+// The same, decoded from the codes the copy holds (names in `naming`'s language).
+std::uint8_t gunCombinationByte(image::ConfigurationImage& image, const keys::KeyNamingInputs& naming);
 
 // 0B, keep-left and gun (0x10 when the left key stays held, plus n - 1), the
 // variant (01; 02 for gun 6 with two entries), the combination byte.

@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "core/image/checksum.h"
+#include "core/keys/code_parameters.h"
+#include "core/keys/key_context.h"
 #include "core/keys/profile_tables.h"
 
 namespace qmtr::macros {
@@ -18,6 +20,10 @@ keys::KeyNamingInputs macroNaming(const device::Connection& connection, const Ma
   naming.interfaceType = connection.deviceInterfaceType();
   naming.macros = storedMacroNames(directory);
   return naming;
+}
+
+keys::KeyNamingInputs buttonNaming(device::Connection& connection, const shell::LanguageTable& language) {
+  return keys::imageNaming(connection.image(), connection.deviceInterfaceType(), language);
 }
 
 device::LinkResult sendProfileTables(device::Connection& connection) { return keys::sendProfileSections(connection); }

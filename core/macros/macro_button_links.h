@@ -18,6 +18,10 @@ std::vector<keys::StoredMacroName> storedMacroNames(const MacroDirectory& direct
 // What naming needs to find the stored macro a button plays.
 keys::KeyNamingInputs macroNaming(const device::Connection& connection, const MacroDirectory& directory);
 
+// Everything that names a button's code as the copy holds it: the stored
+// macros, the fire keys of the identity block and the language's names.
+keys::KeyNamingInputs buttonNaming(device::Connection& connection, const shell::LanguageTable& language);
+
 // The write "Add to Mouse" makes before the macro block: both profile
 // checksums recomputed and the 98 bytes of the two profile sections sent to
 // image 192, nothing read back.

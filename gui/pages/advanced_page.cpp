@@ -52,6 +52,8 @@ AdvancedPage::AdvancedPage(PageContext& context, QWidget* parent)
   pointer_ = new PointerControls(
       *shared_, [this](const Outcome& outcome) { context_.report(outcome); },
       [this] { return editsSuppressed(); }, this);
+  fire_ = new FireKeyRows(
+      context.session, context.languages, [this](const Outcome& outcome) { context_.report(outcome); }, this);
 
   // The shared settings decode every read first (they subscribed first); then this page draws.
   refreshToken_ = context.session.image().pagesRefresh().subscribe([this] { redraw(); });
@@ -78,6 +80,9 @@ void AdvancedPage::buildDpiRows() {
     connect(each.slider, &SkinSlider::dragged, this, [this, n](int value) { sliderDragged(n, value); });
     connect(each.slider, &SkinSlider::released, this, [this, n](int trackX) { sliderReleased(n, trackX); });
     connect(each.swatch, &ColourSwatch::clicked, this, [this, n] { colourClicked(n); });
+    each.bars = new DpiBars(this);
+    each.bars->setObjectName(QStringLiteral("bars_DPI%1").arg(n));
+    connect(each.bars, &DpiBars::chosen, this, [this, n](int index) { barChosen(n, index); });
   }
 }
 
@@ -122,6 +127,7 @@ void AdvancedPage::applyLanguage(const shell::LayoutSection& layout, const shell
   }
 
   pointer_->applyLanguage(layout, texts, context_.session.general().pointerNumbersHidden);
+  fire_->applyLanguage(layout, texts);
   redraw();
 }
 
@@ -144,6 +150,11 @@ void AdvancedPage::placeDpiRows(const shell::LayoutSection& layout, const QFont&
     each.slider->setRuler(stops, std::max(1, room / (stops - 1)),
                           dpiSliderMaximum(shared_->session().dpi().values().count()));
     each.slider->move(slider.x, middle - each.slider->height() / 2);
+    const int spacing = layout.integer(levelFamily(n, "_Steps_D"));
+    each.bars->setBars(stops, spacing > 0 ? spacing : DpiBars::kBarSize.width() + 3);
+    each.bars->move(layout.position(levelFamily(n, "_Steps")).x, middle - each.bars->height() / 2);
+    each.slider->setVisible(!barStyle());
+    each.bars->setVisible(barStyle());
     each.value->setFont(font);
     each.value->setGeometry(value.x, middle - lineHeight / 2, std::max(1, colour.x - value.x - kSwatchGap),
                             lineHeight);
@@ -157,6 +168,7 @@ void AdvancedPage::redraw() {
   redrawDpi();
   redrawReportRate();
   pointer_->redraw();
+  fire_->redraw();
 }
 
 void AdvancedPage::redrawDpi() {
@@ -169,6 +181,8 @@ void AdvancedPage::redrawDpi() {
     each.selection->setEnabled(level.enabled);
     each.slider->setEnabled(level.enabled);
     if (!each.slider->dragging()) each.slider->setValue(level.shownIndex * kSliderUnit);
+    each.bars->setValueIndex(level.shownIndex);
+    each.bars->setEnabled(level.enabled);
     each.value->setText(qs(level.valueText));
     setLabelColour(each.value, level.enabled ? valueColour_ : notInUse_);
     each.swatch->setColour(qcolour(level.colour));
@@ -227,6 +241,16 @@ void AdvancedPage::sliderReleased(int n, int trackX) {
   const auto& level = shared_->session().dpi().state().level(n);
   row(n).slider->setValue(level.shownIndex * kSliderUnit);
   redrawDpi();
+}
+
+bool AdvancedPage::barStyle() const {
+  return context_.session.general().dpiLedStyle == shell::DpiLedStyle::ProgressBars;
+}
+
+void AdvancedPage::barChosen(int n, int index) {
+  if (editsSuppressed()) return;
+  // The same write a release of the slider at that step makes.
+  dpiWritten(shared_->session().dpi().settleDpiValue(n, index), tr("The value of DPI level %1").arg(n));
 }
 
 void AdvancedPage::colourClicked(int n) {

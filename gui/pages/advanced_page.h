@@ -14,6 +14,8 @@
 #include "gui/pages/page_registry.h"
 #include "gui/pages/page_widget.h"
 #include "gui/widgets/colour_swatch.h"
+#include "gui/widgets/dpi_bars.h"
+#include "gui/widgets/fire_key_rows.h"
 #include "gui/widgets/picture_button.h"
 #include "gui/widgets/pointer_controls.h"
 #include "gui/widgets/shared_settings.h"
@@ -41,6 +43,7 @@ public:
   void redraw();
 
   QString pointerEffectText() const { return pointer_->effectText(); }
+  FireKeyRows* fireKeyRows() const { return fire_; }
 
 private:
   struct DpiRow {
@@ -49,6 +52,7 @@ private:
     SkinSlider* slider = nullptr;        // `slider_DPI<n>`
     QLabel* value = nullptr;             // `lbl_DPI<n>Value`
     ColourSwatch* swatch = nullptr;      // `cs_DPI<n>Col`, clicked as its colour label
+    DpiBars* bars = nullptr;             // `bars_DPI<n>`: the slider in the progress-bar style
   };
 
   void buildDpiRows();
@@ -63,6 +67,8 @@ private:
   void sliderDragged(int n, int value);
   void sliderReleased(int n, int trackX);
   void colourClicked(int n);
+  bool barStyle() const;  // the layout shows the levels as step bars
+  void barChosen(int n, int index);
   void reportRateClicked(int n);
 
   bool editsSuppressed() const;
@@ -80,6 +86,7 @@ private:
   std::array<PictureButton*, settings::kReportRates.size()> ratePictures_{};
   std::array<ClickLabel*, settings::kReportRates.size()> rateCaptions_{};
   PointerControls* pointer_;
+  FireKeyRows* fire_;
   QColor inUse_;
   QColor notInUse_;
   QColor valueColour_;

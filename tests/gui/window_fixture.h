@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,17 @@
 
 namespace qmtr::gui {
 
+// A second simulated mouse, read once, that a test drives through the core
+// alone to learn which frames a control must send. Call under ASSERT_NO_FATAL_FAILURE.
+inline void openOracle(app::MouseSession& oracle, const std::string& dataFolder) {
+  app::SessionOptions options;
+  options.simulate = true;
+  options.dataFolder = dataFolder;
+  ASSERT_TRUE(oracle.open(options).ok());
+  oracle.connection().poll();
+  ASSERT_TRUE(oracle.connection().imageRead());
+}
+
 class WindowFixture : public ::testing::Test {
 protected:
   // Opens a simulated session keeping its data in `dataFolder` and shows the
@@ -27,6 +39,8 @@ protected:
     app::SessionOptions options;
     options.simulate = true;
     options.dataFolder = dataFolder;
+    options.general = general;
+    options.simSettings = simSettings;
     ASSERT_TRUE(session.open(options).ok());
     auto languages = shell::Languages::loadBuiltIn();
     ASSERT_TRUE(languages.languages);
@@ -63,6 +77,9 @@ protected:
   QStringList messages;
   QStringList questions;  // every question asked before a write
   bool answerYes = true;  // what the user says to them
+  // The general layout switches the window starts with; nothing: as shipped.
+  std::optional<shell::GeneralSettings> general;
+  std::vector<std::string> simSettings;  // the simulated mouse's KEY=VALUE options
 };
 
 }  // namespace qmtr::gui
