@@ -178,7 +178,7 @@ void MainWindow::connectGunPage() {
   // and Cancel come back to the key page as it was.
   connect(keys, &KeyPage::gunPageRequested, this, [this, keys, guns](int button) {
     lockWindow(true);
-    const auto read = session_.connection().RefreshProfileParameter();
+    const auto read = session_.connection().readUserSection();
     if (!read) report(linkOutcome(read, tr("The profile settings")));
     guns->openFor(button, [keys] { return keys->shownProfile(); });
     guns->selectGun(1);
