@@ -115,18 +115,17 @@ QWidget* EngineerPage::buildOperatorTab() {
     switchColours_[static_cast<std::size_t>(i)] = combo(name.constData(), colourItems(), profileGroup);
     form->addRow(caption(kProfileColourCaption + i), switchColours_[static_cast<std::size_t>(i)]);
   }
-  const QStringList onOff{QStringLiteral("Disable"), QStringLiteral("Enable")};
-  rtz_ = combo("cb_RTZ", onOff, profileGroup);
-  axy_ = combo("cb_AXY", onOff, profileGroup);
-  cc_ = combo("cb_CC", onOff, profileGroup);
+  rtz_ = onOffCombo("cb_RTZ", profileGroup);
+  axy_ = onOffCombo("cb_AXY", profileGroup);
+  cc_ = onOffCombo("cb_CC", profileGroup);
   offset_ = hexEdit("edt_OffSet", 2, profileGroup);
-  form->addRow(tr("Return to zero:"), rtz_);
-  form->addRow(tr("Adjust XY:"), axy_);
-  form->addRow(tr("Change colour:"), cc_);
-  form->addRow(tr("Offset (Hex):"), offset_);
+  form->addRow(translated(new QLabel(profileGroup), "Return to zero:"), rtz_);
+  form->addRow(translated(new QLabel(profileGroup), "Adjust XY:"), axy_);
+  form->addRow(translated(new QLabel(profileGroup), "Change colour:"), cc_);
+  form->addRow(translated(new QLabel(profileGroup), "Offset (Hex):"), offset_);
   layout->addWidget(profileGroup);
 
-  auto* comboGroup = new QGroupBox(tr("Combination bits"), tab);
+  auto* comboGroup = translated(new QGroupBox(tab), "Combination bits");
   comboGroup->setObjectName(QStringLiteral("gbComboKey"));
   auto* comboForm = new QFormLayout(comboGroup);
   QStringList bits;
@@ -138,17 +137,16 @@ QWidget* EngineerPage::buildOperatorTab() {
       {"cb_ForwardCom", keys::ComboFunction::Forward}, {"cb_CPICom", keys::ComboFunction::DpiLoop},
       {"cb_CPIICom", keys::ComboFunction::DpiUp},    {"cb_CPIDCom", keys::ComboFunction::DpiDown},
       {"cb_GunCom", keys::ComboFunction::Gun}};
-  const QStringList names{tr("Middle:"), tr("Backward:"), tr("Forward:"), tr("CPI loop:"), tr("CPI +:"),
-                          tr("CPI -:"), tr("Gun keys:")};
+  const char* const names[] = {"Middle:", "Backward:", "Forward:", "CPI loop:", "CPI +:", "CPI -:", "Gun keys:"};
   int row = 0;
   for (const auto& [name, function] : selectors) {
     auto* box = combo(name, bits, comboGroup);
-    comboForm->addRow(names[row++], box);
+    comboForm->addRow(translated(new QLabel(comboGroup), names[row++]), box);
     combinationBoxes_.emplace_back(function, box);
     connect(box, &QComboBox::activated, this, [this, function = function](int item) { combinationChanged(function, item); });
   }
   comboTime_ = combo("cb_ComboKeyTime", {QStringLiteral("2s"), QStringLiteral("3s")}, comboGroup);
-  comboForm->addRow(tr("Combo key time:"), comboTime_);
+  comboForm->addRow(translated(new QLabel(comboGroup), "Combo key time:"), comboTime_);
   layout->addWidget(comboGroup);
 
   // Bound once the fire keys land: the fire-key operator controls and offsets 1-10.
@@ -170,7 +168,7 @@ QWidget* EngineerPage::buildAdvancedTab() {
   auto* tab = new QWidget;
   auto* layout = new QGridLayout(tab);
 
-  auto* sensorGroup = new QGroupBox(tr("Sensor and LED registers (Hex)"), tab);
+  auto* sensorGroup = translated(new QGroupBox(tab), "Sensor and LED registers (Hex)");
   sensorGroup->setObjectName(QStringLiteral("gbSensor"));
   auto* grid = new QGridLayout(sensorGroup);
   int index = 0;
@@ -211,9 +209,9 @@ QWidget* EngineerPage::buildAdvancedTab() {
   identityVendor_->setObjectName(QStringLiteral("edt_VendorID_Rd"));
   identityProduct_ = new QLineEdit(usbGroup);
   identityProduct_->setObjectName(QStringLiteral("edt_ProductID_Rd"));
-  identityVendorLabel_ = new QLabel(tr("Identity read, vendor:"), usbGroup);
+  identityVendorLabel_ = translated(new QLabel(usbGroup), "Identity read, vendor:");
   identityVendorLabel_->setObjectName(QStringLiteral("lbl_VendorID_Rd"));
-  identityProductLabel_ = new QLabel(tr("Identity read, product:"), usbGroup);
+  identityProductLabel_ = translated(new QLabel(usbGroup), "Identity read, product:");
   identityProductLabel_->setObjectName(QStringLiteral("lbl_ProductID_Rd"));
   for (QLineEdit* edit : {identityVendor_, identityProduct_}) {
     edit->setReadOnly(true);
@@ -223,17 +221,17 @@ QWidget* EngineerPage::buildAdvancedTab() {
   usbForm->addRow(identityProductLabel_, identityProduct_);
   layout->addWidget(usbGroup, 0, 1);
 
-  auto* memoryGroup = new QGroupBox(tr("Data memory and patch"), tab);
+  auto* memoryGroup = translated(new QGroupBox(tab), "Data memory and patch");
   memoryGroup->setObjectName(QStringLiteral("gbXData"));
   auto* memory = new QGridLayout(memoryGroup);
   dataAddress_ = hexEdit("edt_XDataAddr", 4, memoryGroup);
   dataAddress_->setText(hex(engineer::kDefaultDataAddress, 4));
   dataValue_ = hexEdit("edt_XDataValue", 2, memoryGroup);
-  auto* read = new QPushButton(tr("Read"), memoryGroup);
+  auto* read = translated(new QPushButton(memoryGroup), "Read");
   read->setObjectName(QStringLiteral("btn_XDataRead"));
-  auto* write = new QPushButton(tr("Write"), memoryGroup);
+  auto* write = translated(new QPushButton(memoryGroup), "Write");
   write->setObjectName(QStringLiteral("btn_XDataWrite"));
-  auto* change = new QPushButton(tr("Changed XData"), memoryGroup);
+  auto* change = translated(new QPushButton(memoryGroup), "Changed XData");
   change->setObjectName(QStringLiteral("btn_ChangeXData"));
   auto* patch = new QPushButton(caption(kPatchCaption), memoryGroup);
   patch->setObjectName(QStringLiteral("Btn_PatchCode"));
@@ -243,9 +241,9 @@ QWidget* EngineerPage::buildAdvancedTab() {
   patchCheck_->setFixedWidth(60);
   defaultButton_ = new QPushButton(caption(kDefaultCaption), memoryGroup);
   defaultButton_->setObjectName(QStringLiteral("Btn_Default"));
-  memory->addWidget(new QLabel(tr("Address (Hex):"), memoryGroup), 0, 0);
+  memory->addWidget(translated(new QLabel(memoryGroup), "Address (Hex):"), 0, 0);
   memory->addWidget(dataAddress_, 0, 1);
-  memory->addWidget(new QLabel(tr("Value (Hex):"), memoryGroup), 1, 0);
+  memory->addWidget(translated(new QLabel(memoryGroup), "Value (Hex):"), 1, 0);
   memory->addWidget(dataValue_, 1, 1);
   memory->addWidget(read, 0, 2);
   memory->addWidget(write, 1, 2);
@@ -278,7 +276,37 @@ QWidget* EngineerPage::buildGunTab() {
   return tab;
 }
 
+template <typename Widget>
+Widget* EngineerPage::translated(Widget* widget, const char* english) {
+  translated_.emplace_back(widget, english);
+  return widget;
+}
+
+QComboBox* EngineerPage::onOffCombo(const char* name, QWidget* parent) {
+  auto* box = combo(name, {QString(), QString()}, parent);
+  onOffBoxes_.push_back(box);
+  return box;
+}
+
+void EngineerPage::retranslate() {
+  for (const auto& [widget, english] : translated_) {
+    const QString text = tr(english);
+    if (auto* group = qobject_cast<QGroupBox*>(widget)) {
+      group->setTitle(text);
+    } else if (auto* label = qobject_cast<QLabel*>(widget)) {
+      label->setText(text);
+    } else if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
+      button->setText(text);
+    }
+  }
+  for (QComboBox* box : onOffBoxes_) {
+    box->setItemText(0, tr("Disable"));
+    box->setItemText(1, tr("Enable"));
+  }
+}
+
 void EngineerPage::applyLanguage(const shell::LayoutSection&, const shell::LanguageTable&) {
+  retranslate();
   tabs_->setGeometry(200, 60, kPageSize.width() - 220, kPageSize.height() - 120);
 }
 

@@ -4,6 +4,7 @@
 // identity block, the controller's data memory and the patch code; the
 // Operator tab the profile options. Which tabs show follows the unlock.
 
+#include <QAbstractButton>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -38,6 +39,12 @@ private:
   QWidget* buildAdvancedTab();
   QWidget* buildGunTab();
 
+  // A control captioned with a window text: captioned again in each language.
+  template <typename Widget>
+  Widget* translated(Widget* widget, const char* english);
+  QComboBox* onOffCombo(const char* name, QWidget* parent);  // "Disable", "Enable"
+  void retranslate();
+
   void sensorEdited(std::size_t offset, const QString& text);
   void usbIdEntered();
   void usbStringEntered();
@@ -55,6 +62,8 @@ private:
   std::unique_ptr<engineer::ProfileOptionsView> optionsView() const;
 
   PageContext& context_;
+  std::vector<std::pair<QWidget*, const char*>> translated_;
+  std::vector<QComboBox*> onOffBoxes_;
   bool filling_ = false;  // controls are being set from the image: their handlers stay quiet
   QTabWidget* tabs_;
   std::vector<std::pair<std::size_t, QLineEdit*>> sensorEdits_;

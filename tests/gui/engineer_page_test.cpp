@@ -102,5 +102,22 @@ TEST_F(EngineerPageTest, AHalfTypedUsbIdSendsNothingAndAnAnsweredNoKeepsTheMouse
   EXPECT_TRUE(trace.empty());
 }
 
+TEST_F(EngineerPageTest, WindowTextsFollowTheLanguage) {
+  auto* data = control<QPushButton>("btn_XDataRead");
+  auto* rtz = control<QComboBox>("cb_RTZ");
+  struct Case {
+    int language;
+    QString read, enable;
+  };
+  const std::vector<Case> cases = {{2, QStringLiteral("Прочитать"), QStringLiteral("Включено")},
+                                   {3, QStringLiteral("读取"), QStringLiteral("启用")},
+                                   {1, QStringLiteral("Read"), QStringLiteral("Enable")}};
+  for (const auto& c : cases) {
+    window->loadLanguage(c.language);
+    EXPECT_EQ(data->text(), c.read) << c.language;
+    EXPECT_EQ(rtz->itemText(1), c.enable) << c.language;
+  }
+}
+
 }  // namespace
 }  // namespace qmtr::gui
