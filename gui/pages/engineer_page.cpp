@@ -7,12 +7,14 @@
 #include <QHBoxLayout>
 #include <QLocale>
 #include <QRegularExpressionValidator>
+#include <QSpinBox>
 #include <QVBoxLayout>
 
 #include "core/engineer/data_memory.h"
 #include "core/engineer/patch_code.h"
 #include "core/engineer/sensor_registers.h"
 #include "core/engineer/usb_identity.h"
+#include "core/fire/gun_presets.h"
 #include "core/keys/combo_options.h"
 #include "core/shell/builtin_captions.h"
 #include "core/wholeimage/restore.h"
@@ -68,6 +70,8 @@ constexpr int kFirstColourCaption = 128;   // "Color 1" ... "Color 10", then "Fi
 constexpr int kProfileItemCaption = 145;   // "Office Mode", "Gaming Mode", "Profile 3"
 constexpr int kVendorIdCaption = 142;
 constexpr int kProductIdCaption = 143;
+constexpr int kImportGunCaption = 12;
+constexpr int kOffsetGroupCaption = 150;  // "Fire Key X/Y Offset"
 
 QStringList colourItems() {
   QStringList items;
@@ -149,10 +153,31 @@ QWidget* EngineerPage::buildOperatorTab() {
   comboForm->addRow(translated(new QLabel(comboGroup), "Combo key time:"), comboTime_);
   layout->addWidget(comboGroup);
 
-  // Bound once the fire keys land: the fire-key operator controls and offsets 1-10.
-  auto* fireGroup = new QGroupBox(caption(58), tab);  // "Fire Key"
+  auto* fireGroup = new QGroupBox(caption(kOffsetGroupCaption), tab);
   fireGroup->setObjectName(QStringLiteral("gbFireKey"));
-  layout->addWidget(fireGroup, 1);
+  auto* offsets = new QGridLayout(fireGroup);
+  offsets->addWidget(new QLabel(QStringLiteral("X"), fireGroup), 0, 1, Qt::AlignCenter);
+  offsets->addWidget(new QLabel(QStringLiteral("Y"), fireGroup), 0, 2, Qt::AlignCenter);
+  for (int k = 1; k <= fire::kOffsetCount; ++k) {
+    offsets->addWidget(new QLabel(QString::number(k), fireGroup), k, 0);
+    for (const auto axis : {fire::Axis::X, fire::Axis::Y}) {
+      auto* box = new QSpinBox(fireGroup);
+      const char* letter = axis == fire::Axis::X ? "X" : "Y";
+      box->setObjectName(QStringLiteral("edt_Offset%1%2").arg(QLatin1String(letter)).arg(k));
+      box->setRange(-128, 127);
+      box->setKeyboardTracking(false);
+      box->setFixedWidth(70);
+      offsets->addWidget(box, k, axis == fire::Axis::X ? 1 : 2);
+      offsetBoxes_.push_back({axis, k, box});
+      connect(box, &QSpinBox::valueChanged, this, [this, axis, k](int value) { gunOffsetChanged(axis, k, value); });
+    }
+  }
+  importGunButton_ = new QPushButton(caption(kImportGunCaption), fireGroup);
+  importGunButton_->setObjectName(QStringLiteral("Btn_ImportGunMacro"));
+  offsets->addWidget(importGunButton_, fire::kOffsetCount + 1, 0, 1, 3);
+  connect(importGunButton_, &QPushButton::clicked, this, &EngineerPage::importGunPresets);
+  layout->addWidget(fireGroup);
+  layout->addStretch(1);
 
   connect(profile_, &QComboBox::activated, this, &EngineerPage::currentProfileChanged);
   connect(profileColour_, &QComboBox::activated, this, &EngineerPage::currentProfileChanged);
@@ -314,6 +339,7 @@ void EngineerPage::applyAccess(const engineer::AccessView& view) {
   tabs_->setTabVisible(1, view.hiddenTabs);
   tabs_->setTabVisible(2, view.hiddenTabs);
   defaultButton_->setVisible(view.hiddenTabs);
+  importGunButton_->setVisible(view.hiddenTabs);
   for (QWidget* widget : std::initializer_list<QWidget*>{identityVendor_, identityProduct_, identityVendorLabel_,
                                                          identityProductLabel_}) {
     widget->setVisible(view.identityDisplay);
@@ -352,6 +378,7 @@ void EngineerPage::refresh() {
                              : view->state.code.combinationItems[static_cast<std::size_t>(function)]);
   }
   comboTime_->setCurrentIndex(keys::comboKeyTimeItem(image));
+  for (const auto& offset : offsetBoxes_) offset.box->setValue(fire::gunOffset(image, offset.axis, offset.k));
   filling_ = false;
 }
 
@@ -488,6 +515,19 @@ void EngineerPage::combinationChanged(keys::ComboFunction function, int item) {
   const auto outcome =
       engineer::setCombinationBit(context_.session.connection(), *view, function, keys::combinationBitForItem(item));
   reportLink(outcome.link, tr("The combination bits"));
+}
+
+void EngineerPage::gunOffsetChanged(fire::Axis axis, int k, int value) {
+  if (filling_) return;
+  reportLink(fire::setGunOffset(context_.session.connection(), axis, k, value), tr("Fire key offset %1").arg(k));
+}
+
+void EngineerPage::importGunPresets() {
+  if (!context_.session.connection().isOpen()) return context_.showMessageKey("Str022");
+  const QString path = QFileDialog::getOpenFileName(this, QString(), QString(), tr("Gun presets (*.bin)"));
+  if (path.isEmpty()) return;
+  context_.report(fire::importGunPresets(context_.session.connection(), path.toStdString()));
+  refresh();
 }
 
 void EngineerPage::comboTimeChanged(int item) {

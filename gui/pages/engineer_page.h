@@ -9,12 +9,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTabWidget>
 #include <memory>
 #include <vector>
 
 #include "core/engineer/engineer_access.h"
 #include "core/engineer/profile_options.h"
+#include "core/fire/gun_presets.h"
 #include "gui/pages/page_registry.h"
 #include "gui/pages/page_widget.h"
 
@@ -57,6 +59,8 @@ private:
   void profileSwitchChanged();
   void combinationChanged(keys::ComboFunction function, int item);
   void comboTimeChanged(int item);
+  void gunOffsetChanged(fire::Axis axis, int k, int value);
+  void importGunPresets();
   void currentProfileChanged();
   void reportLink(const device::LinkResult& result, const QString& what);
   std::unique_ptr<engineer::ProfileOptionsView> optionsView() const;
@@ -89,6 +93,13 @@ private:
   QLineEdit* offset_;
   std::vector<std::pair<keys::ComboFunction, QComboBox*>> combinationBoxes_;
   QComboBox* comboTime_;
+  struct OffsetBox {
+    fire::Axis axis;
+    int k;  // 1..10
+    QSpinBox* box;
+  };
+  std::vector<OffsetBox> offsetBoxes_;
+  QPushButton* importGunButton_;
   std::shared_ptr<void> refreshToken_;
 };
 

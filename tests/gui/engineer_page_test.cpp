@@ -2,6 +2,7 @@
 // controls send the frames of their core operations.
 #include <QComboBox>
 #include <QLineEdit>
+#include <QSpinBox>
 #include <QTabWidget>
 #include <QTest>
 
@@ -74,6 +75,7 @@ TEST_F(EngineerPageTest, ControlsOfEachGroupSendTheirFrames) {
         "> 40 05 00 78 00 00 00 03", "> 40 05 00 7B 00 00 00 03", "> 40 05 00 7E 00 00 00 01"}},
       {"Changed XData", [&] { QTest::mouseClick(control<QPushButton>("btn_ChangeXData"), Qt::LeftButton); },
        {"> 40 01 72 41 01 00 00 00", "> 40 01 72 42 06 00 00 00", "> 40 01 72 43 01 00 00 00"}},
+      {"fire key offset X3 to -5", [&] { control<QSpinBox>("edt_OffsetX3")->setValue(-5); }, {"> 40 05 00 AD FB 00 00 01"}},
       {"the combo key time", [&] { control<QComboBox>("cb_ComboKeyTime")->activated(1); }, {}},
   };
   for (const auto& c : cases) {
