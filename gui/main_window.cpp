@@ -226,10 +226,14 @@ void MainWindow::applyLayout() {
   QFont noticeFont(qs(texts.fontName()));
   noticeFont.setPointSize(10);
   notice_->setFont(noticeFont);
-  notice_->setGeometry(200, height() - 58, width() - 240, 36);
-  indicator_->placeVeil(rect(), QRect(kCommandColumnRight, 70, width() - kCommandColumnRight - 20, height() - 140));
+  placeOverlays();
   orderTabsByReading(this, kCommandColumnRight);
   refreshButtonPictures();
+}
+
+void MainWindow::placeOverlays() {
+  notice_->setGeometry(200, height() - 58, width() - 240, 36);
+  indicator_->placeVeil(rect(), QRect(kCommandColumnRight, 70, width() - kCommandColumnRight - 20, height() - 140));
 }
 
 QString MainWindow::pageBackground(int page) const {
@@ -260,7 +264,8 @@ void MainWindow::fitToPage(int number) {
   setFixedSize(wanted);
   for (PageWidget* each : pages_) each->setGeometry(rect());
   // The top bar's buttons keep to the right edge; the notice, veil and cover span the new size.
-  applyLayout();
+  chrome_->apply(layout_, languages_.current());
+  placeOverlays();
   updateCover();
   updateConnectionState();
 }

@@ -83,6 +83,7 @@ private:
   void buildPages();
   void connectChrome();
   void applyLayout();
+  void placeOverlays();  // the notice and the veil over the window's current size
   void showPage(int number, const QString& family);
   void refreshButtonPictures();
   void lockWindow(bool locked);
