@@ -59,17 +59,17 @@ QString hex(unsigned value, int digits) { return QStringLiteral("%1").arg(value,
 // Codes of the built-in captions this page uses.
 constexpr int kDefaultCaption = 10;
 constexpr int kPatchCaption = 13;
-constexpr int kUsbGroupCaption = 62;
-constexpr int kVidCaption = 63;
-constexpr int kPidCaption = 65;
-constexpr int kUsbStringCaption = 67;
-constexpr int kCurrentProfileCaption = 144;
-constexpr int kCurrentColourCaption = 148;
+constexpr int kUsbGroupCaption = 65;
+constexpr int kVidCaption = 66;
+constexpr int kPidCaption = 68;
+constexpr int kUsbStringCaption = 70;
+constexpr int kCurrentProfileCaption = 143;
+constexpr int kCurrentColourCaption = 147;
 constexpr int kProfileColourCaption = 125;  // "Office Mode Color:" ... "Profile 3 Color:"
 constexpr int kFirstColourCaption = 128;   // "Color 1" ... "Color 10", then "Fixed Color"
-constexpr int kProfileItemCaption = 145;   // "Office Mode", "Gaming Mode", "Profile 3"
-constexpr int kVendorIdCaption = 142;
-constexpr int kProductIdCaption = 143;
+constexpr int kProfileItemCaption = 144;   // "Office Mode", "Gaming Mode", "Profile 3"
+constexpr int kVendorIdCaption = 141;
+constexpr int kProductIdCaption = 142;
 constexpr int kImportGunCaption = 12;
 constexpr int kOffsetGroupCaption = 150;  // "Fire Key X/Y Offset"
 
@@ -96,7 +96,7 @@ EngineerPage::EngineerPage(PageContext& context, QWidget* parent) : PageWidget(7
       "QTabBar::tab:selected { background: #121821; color: #38bdf8; }"
       "QWidget { color: #e2e8f0; } QGroupBox { border: 1px solid #2b3645; margin-top: 14px; padding: 6px; }"
       "QGroupBox::title { subcontrol-origin: margin; left: 8px; color: #38bdf8; }"
-      "QLineEdit, QComboBox { background: #0b1017; border: 1px solid #334155; padding: 2px 4px; }"
+      "QLineEdit, QComboBox, QSpinBox { background: #0b1017; border: 1px solid #334155; padding: 2px 4px; }"
       "QPushButton { background: #1e293b; border: 1px solid #38bdf8; padding: 4px 10px; }"));
   applyAccess({});
   refreshToken_ = context_.session.image().pagesRefresh().subscribe([this] { refresh(); });
@@ -106,7 +106,7 @@ QWidget* EngineerPage::buildOperatorTab() {
   auto* tab = new QWidget;
   auto* layout = new QHBoxLayout(tab);
 
-  auto* profileGroup = new QGroupBox(caption(153), tab);  // "Profile"
+  auto* profileGroup = new QGroupBox(caption(149), tab);  // "Profile"
   profileGroup->setObjectName(QStringLiteral("gbCPIColor"));
   auto* form = new QFormLayout(profileGroup);
   profile_ = combo("cb_Profile", {caption(kProfileItemCaption), caption(kProfileItemCaption + 1),
@@ -175,6 +175,7 @@ QWidget* EngineerPage::buildOperatorTab() {
   importGunButton_ = new QPushButton(caption(kImportGunCaption), fireGroup);
   importGunButton_->setObjectName(QStringLiteral("Btn_ImportGunMacro"));
   offsets->addWidget(importGunButton_, fire::kOffsetCount + 1, 0, 1, 3);
+  offsets->setRowStretch(fire::kOffsetCount + 2, 1);
   connect(importGunButton_, &QPushButton::clicked, this, &EngineerPage::importGunPresets);
   layout->addWidget(fireGroup);
   layout->addStretch(1);
@@ -295,7 +296,7 @@ QWidget* EngineerPage::buildGunTab() {
   auto* tab = new QWidget;
   auto* layout = new QVBoxLayout(tab);
   // Bound once the fire macro table lands.
-  auto* group = new QGroupBox(caption(152), tab);  // "Fire Key Setting"
+  auto* group = new QGroupBox(caption(151), tab);  // "Fire Key Setting"
   group->setObjectName(QStringLiteral("gbFireMacro"));
   layout->addWidget(group);
   return tab;

@@ -1,7 +1,11 @@
 // The engineer page on a simulated mouse: its tabs follow the unlock, and its
 // controls send the frames of their core operations.
 #include <QComboBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTest>
@@ -102,6 +106,38 @@ TEST_F(EngineerPageTest, AHalfTypedUsbIdSendsNothingAndAnAnsweredNoKeepsTheMouse
   vid->editingFinished();
   EXPECT_EQ(questions.size(), 1);
   EXPECT_TRUE(trace.empty());
+}
+
+TEST_F(EngineerPageTest, BuiltInCaptionsNameTheirControls) {
+  if (QLocale::system().language() == QLocale::Chinese) GTEST_SKIP() << "the captions follow a Chinese locale";
+  struct Case {
+    const char* group;
+    QString title;
+  };
+  const std::vector<Case> groups = {{"gbCPIColor", QStringLiteral("Profile")},
+                                    {"gbUSB", QStringLiteral("VID/PID/USB Description")},
+                                    {"gbFireKey", QStringLiteral("Fire Key X/Y Offset")},
+                                    {"gbFireMacro", QStringLiteral("Fire Key Setting")}};
+  for (const auto& c : groups) EXPECT_EQ(control<QGroupBox>(c.group)->title(), c.title) << c.group;
+  struct Row {
+    const char* group;
+    const char* field;
+    QString label;
+  };
+  const std::vector<Row> rows = {{"gbCPIColor", "cb_Profile", QStringLiteral("Current Profile:")},
+                                 {"gbCPIColor", "cb_ProfileColor", QStringLiteral("Current Profile Color:")},
+                                 {"gbCPIColor", "cb_Profile1Color", QStringLiteral("Office Mode Color:")},
+                                 {"gbUSB", "edt_VID", QStringLiteral("VID: (Hex)")},
+                                 {"gbUSB", "edt_USBDesc", QStringLiteral("USB Description:")},
+                                 {"gbUSB", "edt_VendorID", QStringLiteral("Vendor ID:")}};
+  for (const auto& r : rows) {
+    auto* form = qobject_cast<QFormLayout*>(control<QGroupBox>(r.group)->layout());
+    ASSERT_NE(form, nullptr) << r.group;
+    auto* label = qobject_cast<QLabel*>(form->labelForField(control<QWidget>(r.field)));
+    ASSERT_NE(label, nullptr) << r.field;
+    EXPECT_EQ(label->text(), r.label) << r.field;
+  }
+  EXPECT_EQ(control<QComboBox>("cb_Profile")->itemText(0), QStringLiteral("Office Mode"));
 }
 
 TEST_F(EngineerPageTest, WindowTextsFollowTheLanguage) {
