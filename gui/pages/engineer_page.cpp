@@ -209,6 +209,8 @@ QWidget* EngineerPage::buildAdvancedTab() {
     ++index;
   }
   layout->addWidget(sensorGroup, 0, 0, 2, 1);
+  // The register names are long; the identity and memory groups need only their edits.
+  layout->setColumnStretch(0, 1);
 
   auto* usbGroup = new QGroupBox(caption(kUsbGroupCaption), tab);
   usbGroup->setObjectName(QStringLiteral("gbUSB"));
@@ -218,6 +220,7 @@ QWidget* EngineerPage::buildAdvancedTab() {
   usbString_ = new QLineEdit(usbGroup);
   usbString_->setObjectName(QStringLiteral("edt_USBDesc"));
   usbString_->setMaxLength(static_cast<int>(engineer::kUsbStringLength));
+  usbString_->setFixedWidth(160);
   usbForm->addRow(caption(kVidCaption) + QStringLiteral(" ") + caption(kVidCaption + 1), vid_);
   usbForm->addRow(caption(kPidCaption) + QStringLiteral(" ") + caption(kPidCaption + 1), pid_);
   usbForm->addRow(caption(kUsbStringCaption), usbString_);
