@@ -12,6 +12,8 @@
 #include "core/wholeimage/profile_transfer.h"
 #include "core/wholeimage/restore.h"
 #include "gui/message_dialog.h"
+#include "gui/pages/engineer_page.h"
+#include "gui/password_dialog.h"
 #include "gui/recovery_offer.h"
 #include "gui/pages/gun_page.h"
 #include "gui/pages/key_page.h"
@@ -45,6 +47,7 @@ PageTarget targetOf(const QString& family) {
   if (family == QLatin1String("Breath")) return {3, 3};
   if (family == QLatin1String("Macro")) return {4, 4};
   if (family == QLatin1String("Update")) return {5, 5};
+  if (family == QLatin1String("Engineer")) return {7, 7};
   return {1, 1};  // Main, Switch, Fixed: the key page in office, game or third mode
 }
 
@@ -166,6 +169,11 @@ void MainWindow::buildPages() {
     page->setGeometry(rect());
     page->setVisible(number == 1);
     pages_[static_cast<std::size_t>(number - 1)] = page;
+    connect(page, &PageWidget::logoDoubleClicked, this, [this] { engineerDoubleClick(engineer::UnlockPlace::Logo); });
+    if (number == 6) {
+      connect(page, &PageWidget::backgroundDoubleClicked, this,
+              [this] { engineerDoubleClick(engineer::UnlockPlace::GunPage); });
+    }
   }
   connectGunPage();
 }
@@ -240,10 +248,14 @@ void MainWindow::applyLayout() {
   QFont noticeFont(qs(texts.fontName()));
   noticeFont.setPointSize(10);
   notice_->setFont(noticeFont);
-  notice_->setGeometry(200, height() - 58, width() - 240, 36);
-  indicator_->placeVeil(rect(), QRect(kCommandColumnRight, 70, width() - kCommandColumnRight - 20, height() - 140));
+  placeOverlays();
   orderTabsByReading(this, kCommandColumnRight);
   refreshButtonPictures();
+}
+
+void MainWindow::placeOverlays() {
+  notice_->setGeometry(200, height() - 58, width() - 240, 36);
+  indicator_->placeVeil(rect(), QRect(kCommandColumnRight, 70, width() - kCommandColumnRight - 20, height() - 140));
 }
 
 QString MainWindow::pageBackground(int page) const {
@@ -260,10 +272,41 @@ void MainWindow::showPage(int number, const QString& family) {
   pageFamily_ = family;
   // The highlighted mode is always the one whose buttons the page shows.
   if (number == 1 && isModeFamily(family)) page(1)->opened(family);
+  fitToPage(number);
   for (int i = 1; i <= kPageCount; ++i) page(i)->setVisible(i == number);
   page(number)->setBackground(pageBackground(number));
   page(number)->lower();
   refreshButtonPictures();
+}
+
+void MainWindow::fitToPage(int number) {
+  const QSize wanted = number == 7 ? EngineerPage::kPageSize : kWindowSize;
+  if (size() == wanted) return;
+  setFixedSize(wanted);
+  for (PageWidget* each : pages_) each->setGeometry(rect());
+  // The top bar's buttons keep to the right edge; the notice, veil and cover span the new size.
+  chrome_->apply(layout_, languages_.current());
+  placeOverlays();
+  updateCover();
+  updateConnectionState();
+}
+
+void MainWindow::engineerDoubleClick(engineer::UnlockPlace place) {
+  access_.doubleClick(place, [this]() -> std::optional<std::string> {
+    DialogCaptions captions;
+    captions.fontName = qs(languages_.current().fontName());
+    captions.ok = languageText("Str420");
+    captions.cancel = languageText("Str422");
+    return PasswordDialog::ask(this, captions);
+  });
+  applyAccess();
+}
+
+void MainWindow::applyAccess() {
+  if (auto* engineerPage = qobject_cast<EngineerPage*>(page(7))) engineerPage->applyAccess(access_.view());
+  chrome_->showEngineerButton(access_.unlocked());
+  // Locked again on the engineer page: back to the page the mouse's mode shows.
+  if (!access_.unlocked() && currentPage_ == 7) showPage(1, familyOfMode(shell::modeOf(session_.image())));
 }
 
 void MainWindow::refreshButtonPictures() {

@@ -12,6 +12,7 @@
 
 #include "core/app/mouse_session.h"
 #include "core/device/status_reader.h"
+#include "core/engineer/engineer_access.h"
 #include "core/shell/language_table.h"
 #include "core/shell/layout_config.h"
 #include "core/shell/mode_switch.h"
@@ -67,6 +68,10 @@ public:
   void askRestoreDefaults(int n);
   void askLoadProfile(const QString& path);
   bool confirm(const QString& text);
+  // A double-click on the logo or on the gun page's background: counts
+  // towards the password, or locks the engineer extras again.
+  void engineerDoubleClick(engineer::UnlockPlace place);
+  const engineer::EngineerAccess& engineerAccess() const { return access_; }
   // The profiles folder of the data folder, where the profile dialogs open.
   QString profilesFolder() const;
 
@@ -79,6 +84,7 @@ private:
   void connectGunPage();
   void connectChrome();
   void applyLayout();
+  void placeOverlays();  // the notice and the veil over the window's current size
   void showPage(int number, const QString& family);
   void refreshButtonPictures();
   void lockWindow(bool locked);
@@ -97,6 +103,8 @@ private:
   QString pageBackground(int page) const;
   void updateConnectionState();
   void showModePage();  // page 1 in the mode the mouse holds
+  void fitToPage(int number);  // the engineer page's own size, the layout's for the others
+  void applyAccess();
 
   app::MouseSession& session_;
   shell::Languages languages_;
@@ -125,6 +133,7 @@ private:
   std::unique_ptr<shell::ProfileColour> profileColour_;
   std::unique_ptr<ConnectionIndicator> indicator_;
   bool reading_ = false;  // a whole-image read is running
+  engineer::EngineerAccess access_;  // locked at every start
 };
 
 }  // namespace qmtr::gui

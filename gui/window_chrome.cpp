@@ -1,12 +1,20 @@
 #include "gui/window_chrome.h"
 
 #include "core/shell/layout_families.h"
+#include "gui/language_translator.h"
 
 namespace qmtr::gui {
 
 namespace {
 
 QString qs(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+
+// The layouts place the buttons on a window of this width; right of the
+// sidebar they keep their distance to the right edge of a wider window.
+constexpr int kLayoutWidth = 1030;
+constexpr int kSidebarRight = 210;
+constexpr int kEngineerFamilyGap = 44;  // one sidebar row below the last restore button
+const QString kEngineer = QStringLiteral("Engineer");
 
 QColor colourOf(const shell::Rgb& rgb) { return QColor(rgb.red, rgb.green, rgb.blue); }
 
@@ -23,7 +31,7 @@ QString pictureFamilyOf(const QString& family) {
   return family + QStringLiteral("S");
 }
 
-WindowChrome::WindowChrome(QWidget* window) {
+WindowChrome::WindowChrome(QWidget* window) : window_(window) {
   const auto add = [&](const shell::ButtonSlot& slot, bool groupA) {
     const QString family = qs(slot.buttonFamily);
     auto* button = new SkinButton(pictureFamilyOf(family), window);
@@ -33,6 +41,11 @@ WindowChrome::WindowChrome(QWidget* window) {
   };
   for (const auto& slot : shell::kButtonGroupA) add(slot, true);
   for (const auto& slot : shell::kButtonGroupB) add(slot, false);
+  // The engineer page button has no layout slot of its own.
+  auto* engineer = new SkinButton(pictureFamilyOf(kEngineer), window);
+  engineer->setObjectName(QStringLiteral("Btn_Engineer_1"));
+  engineer->hide();
+  buttons_.insert(kEngineer, engineer);
 }
 
 void WindowChrome::apply(const shell::LayoutSection& layout, const shell::LanguageTable& texts) {
@@ -56,6 +69,7 @@ void WindowChrome::apply(const shell::LayoutSection& layout, const shell::Langua
     }
     auto position = layout.position(key);
     if (description.family.startsWith(QStringLiteral("Lang"))) position.x += languageSpacing;
+    if (position.x > kSidebarRight) position.x += window_->width() - kLayoutWidth;
     button->resize(button->sizeHint());
     button->move(position.x, position.y);
     if (description.groupA) {
@@ -72,6 +86,24 @@ void WindowChrome::apply(const shell::LayoutSection& layout, const shell::Langua
     button->show();
     button->raise();
   }
+  SkinButton* engineer = buttons_.value(kEngineer);
+  engineer->setCaptionStyle(normalFont, normalColour, selectedFont, selectedColour);
+  placeEngineerButton();
+}
+
+void WindowChrome::showEngineerButton(bool shown) {
+  engineerShown_ = shown;
+  placeEngineerButton();
+}
+
+void WindowChrome::placeEngineerButton() {
+  SkinButton* engineer = buttons_.value(kEngineer);
+  const SkinButton* above = buttons_.value(QStringLiteral("Confirm3"));
+  engineer->setCaption(programText("Engineer mode"));
+  engineer->resize(engineer->sizeHint());
+  engineer->move(above->x(), above->y() + kEngineerFamilyGap);
+  engineer->setVisible(engineerShown_);
+  if (engineerShown_) engineer->raise();
 }
 
 void WindowChrome::refreshButtonPictures(const QString& pageFamily, const QString& languageFamily) {

@@ -30,8 +30,14 @@ public:
   const QHash<QString, SkinButton*>& buttons() const { return buttons_; }
   // `RefreshButtonPictures`: the page and language shown get their selected state.
   void refreshButtonPictures(const QString& pageFamily, const QString& languageFamily);
+  // The engineer page button, there only while the engineer extras are unlocked.
+  void showEngineerButton(bool shown);
 
 private:
+  void placeEngineerButton();
+
+  QWidget* window_;
+  bool engineerShown_ = false;
   QHash<QString, SkinButton*> buttons_;
   QHash<QString, ChromeButton> descriptions_;
 };

@@ -7,12 +7,14 @@
 #include <QHBoxLayout>
 #include <QLocale>
 #include <QRegularExpressionValidator>
+#include <QSpinBox>
 #include <QVBoxLayout>
 
 #include "core/engineer/data_memory.h"
 #include "core/engineer/patch_code.h"
 #include "core/engineer/sensor_registers.h"
 #include "core/engineer/usb_identity.h"
+#include "core/fire/gun_presets.h"
 #include "core/keys/combo_options.h"
 #include "core/shell/builtin_captions.h"
 #include "core/wholeimage/restore.h"
@@ -57,17 +59,19 @@ QString hex(unsigned value, int digits) { return QStringLiteral("%1").arg(value,
 // Codes of the built-in captions this page uses.
 constexpr int kDefaultCaption = 10;
 constexpr int kPatchCaption = 13;
-constexpr int kUsbGroupCaption = 62;
-constexpr int kVidCaption = 63;
-constexpr int kPidCaption = 65;
-constexpr int kUsbStringCaption = 67;
-constexpr int kCurrentProfileCaption = 144;
-constexpr int kCurrentColourCaption = 148;
+constexpr int kUsbGroupCaption = 65;
+constexpr int kVidCaption = 66;
+constexpr int kPidCaption = 68;
+constexpr int kUsbStringCaption = 70;
+constexpr int kCurrentProfileCaption = 143;
+constexpr int kCurrentColourCaption = 147;
 constexpr int kProfileColourCaption = 125;  // "Office Mode Color:" ... "Profile 3 Color:"
 constexpr int kFirstColourCaption = 128;   // "Color 1" ... "Color 10", then "Fixed Color"
-constexpr int kProfileItemCaption = 145;   // "Office Mode", "Gaming Mode", "Profile 3"
-constexpr int kVendorIdCaption = 142;
-constexpr int kProductIdCaption = 143;
+constexpr int kProfileItemCaption = 144;   // "Office Mode", "Gaming Mode", "Profile 3"
+constexpr int kVendorIdCaption = 141;
+constexpr int kProductIdCaption = 142;
+constexpr int kImportGunCaption = 12;
+constexpr int kOffsetGroupCaption = 150;  // "Fire Key X/Y Offset"
 
 QStringList colourItems() {
   QStringList items;
@@ -92,7 +96,7 @@ EngineerPage::EngineerPage(PageContext& context, QWidget* parent) : PageWidget(7
       "QTabBar::tab:selected { background: #121821; color: #38bdf8; }"
       "QWidget { color: #e2e8f0; } QGroupBox { border: 1px solid #2b3645; margin-top: 14px; padding: 6px; }"
       "QGroupBox::title { subcontrol-origin: margin; left: 8px; color: #38bdf8; }"
-      "QLineEdit, QComboBox { background: #0b1017; border: 1px solid #334155; padding: 2px 4px; }"
+      "QLineEdit, QComboBox, QSpinBox { background: #0b1017; border: 1px solid #334155; padding: 2px 4px; }"
       "QPushButton { background: #1e293b; border: 1px solid #38bdf8; padding: 4px 10px; }"));
   applyAccess({});
   refreshToken_ = context_.session.image().pagesRefresh().subscribe([this] { refresh(); });
@@ -102,7 +106,7 @@ QWidget* EngineerPage::buildOperatorTab() {
   auto* tab = new QWidget;
   auto* layout = new QHBoxLayout(tab);
 
-  auto* profileGroup = new QGroupBox(caption(153), tab);  // "Profile"
+  auto* profileGroup = new QGroupBox(caption(149), tab);  // "Profile"
   profileGroup->setObjectName(QStringLiteral("gbCPIColor"));
   auto* form = new QFormLayout(profileGroup);
   profile_ = combo("cb_Profile", {caption(kProfileItemCaption), caption(kProfileItemCaption + 1),
@@ -115,18 +119,17 @@ QWidget* EngineerPage::buildOperatorTab() {
     switchColours_[static_cast<std::size_t>(i)] = combo(name.constData(), colourItems(), profileGroup);
     form->addRow(caption(kProfileColourCaption + i), switchColours_[static_cast<std::size_t>(i)]);
   }
-  const QStringList onOff{QStringLiteral("Disable"), QStringLiteral("Enable")};
-  rtz_ = combo("cb_RTZ", onOff, profileGroup);
-  axy_ = combo("cb_AXY", onOff, profileGroup);
-  cc_ = combo("cb_CC", onOff, profileGroup);
+  rtz_ = onOffCombo("cb_RTZ", profileGroup);
+  axy_ = onOffCombo("cb_AXY", profileGroup);
+  cc_ = onOffCombo("cb_CC", profileGroup);
   offset_ = hexEdit("edt_OffSet", 2, profileGroup);
-  form->addRow(tr("Return to zero:"), rtz_);
-  form->addRow(tr("Adjust XY:"), axy_);
-  form->addRow(tr("Change colour:"), cc_);
-  form->addRow(tr("Offset (Hex):"), offset_);
+  form->addRow(translated(new QLabel(profileGroup), "Return to zero:"), rtz_);
+  form->addRow(translated(new QLabel(profileGroup), "Adjust XY:"), axy_);
+  form->addRow(translated(new QLabel(profileGroup), "Change colour:"), cc_);
+  form->addRow(translated(new QLabel(profileGroup), "Offset (Hex):"), offset_);
   layout->addWidget(profileGroup);
 
-  auto* comboGroup = new QGroupBox(tr("Combination bits"), tab);
+  auto* comboGroup = translated(new QGroupBox(tab), "Combination bits");
   comboGroup->setObjectName(QStringLiteral("gbComboKey"));
   auto* comboForm = new QFormLayout(comboGroup);
   QStringList bits;
@@ -138,23 +141,44 @@ QWidget* EngineerPage::buildOperatorTab() {
       {"cb_ForwardCom", keys::ComboFunction::Forward}, {"cb_CPICom", keys::ComboFunction::DpiLoop},
       {"cb_CPIICom", keys::ComboFunction::DpiUp},    {"cb_CPIDCom", keys::ComboFunction::DpiDown},
       {"cb_GunCom", keys::ComboFunction::Gun}};
-  const QStringList names{tr("Middle:"), tr("Backward:"), tr("Forward:"), tr("CPI loop:"), tr("CPI +:"),
-                          tr("CPI -:"), tr("Gun keys:")};
+  const char* const names[] = {"Middle:", "Backward:", "Forward:", "CPI loop:", "CPI +:", "CPI -:", "Gun keys:"};
   int row = 0;
   for (const auto& [name, function] : selectors) {
     auto* box = combo(name, bits, comboGroup);
-    comboForm->addRow(names[row++], box);
+    comboForm->addRow(translated(new QLabel(comboGroup), names[row++]), box);
     combinationBoxes_.emplace_back(function, box);
     connect(box, &QComboBox::activated, this, [this, function = function](int item) { combinationChanged(function, item); });
   }
   comboTime_ = combo("cb_ComboKeyTime", {QStringLiteral("2s"), QStringLiteral("3s")}, comboGroup);
-  comboForm->addRow(tr("Combo key time:"), comboTime_);
+  comboForm->addRow(translated(new QLabel(comboGroup), "Combo key time:"), comboTime_);
   layout->addWidget(comboGroup);
 
-  // Bound once the fire keys land: the fire-key operator controls and offsets 1-10.
-  auto* fireGroup = new QGroupBox(caption(58), tab);  // "Fire Key"
+  auto* fireGroup = new QGroupBox(caption(kOffsetGroupCaption), tab);
   fireGroup->setObjectName(QStringLiteral("gbFireKey"));
-  layout->addWidget(fireGroup, 1);
+  auto* offsets = new QGridLayout(fireGroup);
+  offsets->addWidget(new QLabel(QStringLiteral("X"), fireGroup), 0, 1, Qt::AlignCenter);
+  offsets->addWidget(new QLabel(QStringLiteral("Y"), fireGroup), 0, 2, Qt::AlignCenter);
+  for (int k = 1; k <= fire::kOffsetCount; ++k) {
+    offsets->addWidget(new QLabel(QString::number(k), fireGroup), k, 0);
+    for (const auto axis : {fire::Axis::X, fire::Axis::Y}) {
+      auto* box = new QSpinBox(fireGroup);
+      const char* letter = axis == fire::Axis::X ? "X" : "Y";
+      box->setObjectName(QStringLiteral("edt_Offset%1%2").arg(QLatin1String(letter)).arg(k));
+      box->setRange(-128, 127);
+      box->setKeyboardTracking(false);
+      box->setFixedWidth(70);
+      offsets->addWidget(box, k, axis == fire::Axis::X ? 1 : 2);
+      offsetBoxes_.push_back({axis, k, box});
+      connect(box, &QSpinBox::valueChanged, this, [this, axis, k](int value) { gunOffsetChanged(axis, k, value); });
+    }
+  }
+  importGunButton_ = new QPushButton(caption(kImportGunCaption), fireGroup);
+  importGunButton_->setObjectName(QStringLiteral("Btn_ImportGunMacro"));
+  offsets->addWidget(importGunButton_, fire::kOffsetCount + 1, 0, 1, 3);
+  offsets->setRowStretch(fire::kOffsetCount + 2, 1);
+  connect(importGunButton_, &QPushButton::clicked, this, &EngineerPage::importGunPresets);
+  layout->addWidget(fireGroup);
+  layout->addStretch(1);
 
   connect(profile_, &QComboBox::activated, this, &EngineerPage::currentProfileChanged);
   connect(profileColour_, &QComboBox::activated, this, &EngineerPage::currentProfileChanged);
@@ -170,7 +194,7 @@ QWidget* EngineerPage::buildAdvancedTab() {
   auto* tab = new QWidget;
   auto* layout = new QGridLayout(tab);
 
-  auto* sensorGroup = new QGroupBox(tr("Sensor and LED registers (Hex)"), tab);
+  auto* sensorGroup = translated(new QGroupBox(tab), "Sensor and LED registers (Hex)");
   sensorGroup->setObjectName(QStringLiteral("gbSensor"));
   auto* grid = new QGridLayout(sensorGroup);
   int index = 0;
@@ -185,6 +209,8 @@ QWidget* EngineerPage::buildAdvancedTab() {
     ++index;
   }
   layout->addWidget(sensorGroup, 0, 0, 2, 1);
+  // The register names are long; the identity and memory groups need only their edits.
+  layout->setColumnStretch(0, 1);
 
   auto* usbGroup = new QGroupBox(caption(kUsbGroupCaption), tab);
   usbGroup->setObjectName(QStringLiteral("gbUSB"));
@@ -194,6 +220,7 @@ QWidget* EngineerPage::buildAdvancedTab() {
   usbString_ = new QLineEdit(usbGroup);
   usbString_->setObjectName(QStringLiteral("edt_USBDesc"));
   usbString_->setMaxLength(static_cast<int>(engineer::kUsbStringLength));
+  usbString_->setFixedWidth(160);
   usbForm->addRow(caption(kVidCaption) + QStringLiteral(" ") + caption(kVidCaption + 1), vid_);
   usbForm->addRow(caption(kPidCaption) + QStringLiteral(" ") + caption(kPidCaption + 1), pid_);
   usbForm->addRow(caption(kUsbStringCaption), usbString_);
@@ -211,9 +238,9 @@ QWidget* EngineerPage::buildAdvancedTab() {
   identityVendor_->setObjectName(QStringLiteral("edt_VendorID_Rd"));
   identityProduct_ = new QLineEdit(usbGroup);
   identityProduct_->setObjectName(QStringLiteral("edt_ProductID_Rd"));
-  identityVendorLabel_ = new QLabel(tr("Identity read, vendor:"), usbGroup);
+  identityVendorLabel_ = translated(new QLabel(usbGroup), "Identity read, vendor:");
   identityVendorLabel_->setObjectName(QStringLiteral("lbl_VendorID_Rd"));
-  identityProductLabel_ = new QLabel(tr("Identity read, product:"), usbGroup);
+  identityProductLabel_ = translated(new QLabel(usbGroup), "Identity read, product:");
   identityProductLabel_->setObjectName(QStringLiteral("lbl_ProductID_Rd"));
   for (QLineEdit* edit : {identityVendor_, identityProduct_}) {
     edit->setReadOnly(true);
@@ -223,17 +250,17 @@ QWidget* EngineerPage::buildAdvancedTab() {
   usbForm->addRow(identityProductLabel_, identityProduct_);
   layout->addWidget(usbGroup, 0, 1);
 
-  auto* memoryGroup = new QGroupBox(tr("Data memory and patch"), tab);
+  auto* memoryGroup = translated(new QGroupBox(tab), "Data memory and patch");
   memoryGroup->setObjectName(QStringLiteral("gbXData"));
   auto* memory = new QGridLayout(memoryGroup);
   dataAddress_ = hexEdit("edt_XDataAddr", 4, memoryGroup);
   dataAddress_->setText(hex(engineer::kDefaultDataAddress, 4));
   dataValue_ = hexEdit("edt_XDataValue", 2, memoryGroup);
-  auto* read = new QPushButton(tr("Read"), memoryGroup);
+  auto* read = translated(new QPushButton(memoryGroup), "Read");
   read->setObjectName(QStringLiteral("btn_XDataRead"));
-  auto* write = new QPushButton(tr("Write"), memoryGroup);
+  auto* write = translated(new QPushButton(memoryGroup), "Write");
   write->setObjectName(QStringLiteral("btn_XDataWrite"));
-  auto* change = new QPushButton(tr("Changed XData"), memoryGroup);
+  auto* change = translated(new QPushButton(memoryGroup), "Changed XData");
   change->setObjectName(QStringLiteral("btn_ChangeXData"));
   auto* patch = new QPushButton(caption(kPatchCaption), memoryGroup);
   patch->setObjectName(QStringLiteral("Btn_PatchCode"));
@@ -243,9 +270,9 @@ QWidget* EngineerPage::buildAdvancedTab() {
   patchCheck_->setFixedWidth(60);
   defaultButton_ = new QPushButton(caption(kDefaultCaption), memoryGroup);
   defaultButton_->setObjectName(QStringLiteral("Btn_Default"));
-  memory->addWidget(new QLabel(tr("Address (Hex):"), memoryGroup), 0, 0);
+  memory->addWidget(translated(new QLabel(memoryGroup), "Address (Hex):"), 0, 0);
   memory->addWidget(dataAddress_, 0, 1);
-  memory->addWidget(new QLabel(tr("Value (Hex):"), memoryGroup), 1, 0);
+  memory->addWidget(translated(new QLabel(memoryGroup), "Value (Hex):"), 1, 0);
   memory->addWidget(dataValue_, 1, 1);
   memory->addWidget(read, 0, 2);
   memory->addWidget(write, 1, 2);
@@ -272,13 +299,43 @@ QWidget* EngineerPage::buildGunTab() {
   auto* tab = new QWidget;
   auto* layout = new QVBoxLayout(tab);
   // Bound once the fire macro table lands.
-  auto* group = new QGroupBox(caption(152), tab);  // "Fire Key Setting"
+  auto* group = new QGroupBox(caption(151), tab);  // "Fire Key Setting"
   group->setObjectName(QStringLiteral("gbFireMacro"));
   layout->addWidget(group);
   return tab;
 }
 
+template <typename Widget>
+Widget* EngineerPage::translated(Widget* widget, const char* english) {
+  translated_.emplace_back(widget, english);
+  return widget;
+}
+
+QComboBox* EngineerPage::onOffCombo(const char* name, QWidget* parent) {
+  auto* box = combo(name, {QString(), QString()}, parent);
+  onOffBoxes_.push_back(box);
+  return box;
+}
+
+void EngineerPage::retranslate() {
+  for (const auto& [widget, english] : translated_) {
+    const QString text = tr(english);
+    if (auto* group = qobject_cast<QGroupBox*>(widget)) {
+      group->setTitle(text);
+    } else if (auto* label = qobject_cast<QLabel*>(widget)) {
+      label->setText(text);
+    } else if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
+      button->setText(text);
+    }
+  }
+  for (QComboBox* box : onOffBoxes_) {
+    box->setItemText(0, tr("Disable"));
+    box->setItemText(1, tr("Enable"));
+  }
+}
+
 void EngineerPage::applyLanguage(const shell::LayoutSection&, const shell::LanguageTable&) {
+  retranslate();
   tabs_->setGeometry(200, 60, kPageSize.width() - 220, kPageSize.height() - 120);
 }
 
@@ -286,6 +343,7 @@ void EngineerPage::applyAccess(const engineer::AccessView& view) {
   tabs_->setTabVisible(1, view.hiddenTabs);
   tabs_->setTabVisible(2, view.hiddenTabs);
   defaultButton_->setVisible(view.hiddenTabs);
+  importGunButton_->setVisible(view.hiddenTabs);
   for (QWidget* widget : std::initializer_list<QWidget*>{identityVendor_, identityProduct_, identityVendorLabel_,
                                                          identityProductLabel_}) {
     widget->setVisible(view.identityDisplay);
@@ -324,6 +382,7 @@ void EngineerPage::refresh() {
                              : view->state.code.combinationItems[static_cast<std::size_t>(function)]);
   }
   comboTime_->setCurrentIndex(keys::comboKeyTimeItem(image));
+  for (const auto& offset : offsetBoxes_) offset.box->setValue(fire::gunOffset(image, offset.axis, offset.k));
   filling_ = false;
 }
 
@@ -460,6 +519,19 @@ void EngineerPage::combinationChanged(keys::ComboFunction function, int item) {
   const auto outcome =
       engineer::setCombinationBit(context_.session.connection(), *view, function, keys::combinationBitForItem(item));
   reportLink(outcome.link, tr("The combination bits"));
+}
+
+void EngineerPage::gunOffsetChanged(fire::Axis axis, int k, int value) {
+  if (filling_) return;
+  reportLink(fire::setGunOffset(context_.session.connection(), axis, k, value), tr("Fire key offset %1").arg(k));
+}
+
+void EngineerPage::importGunPresets() {
+  if (!context_.session.connection().isOpen()) return context_.showMessageKey("Str022");
+  const QString path = QFileDialog::getOpenFileName(this, QString(), QString(), tr("Gun presets (*.bin)"));
+  if (path.isEmpty()) return;
+  context_.report(fire::importGunPresets(context_.session.connection(), path.toStdString()));
+  refresh();
 }
 
 void EngineerPage::comboTimeChanged(int item) {

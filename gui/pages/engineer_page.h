@@ -4,16 +4,19 @@
 // identity block, the controller's data memory and the patch code; the
 // Operator tab the profile options. Which tabs show follows the unlock.
 
+#include <QAbstractButton>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTabWidget>
 #include <memory>
 #include <vector>
 
 #include "core/engineer/engineer_access.h"
 #include "core/engineer/profile_options.h"
+#include "core/fire/gun_presets.h"
 #include "gui/pages/page_registry.h"
 #include "gui/pages/page_widget.h"
 
@@ -38,6 +41,12 @@ private:
   QWidget* buildAdvancedTab();
   QWidget* buildGunTab();
 
+  // A control captioned with a window text: captioned again in each language.
+  template <typename Widget>
+  Widget* translated(Widget* widget, const char* english);
+  QComboBox* onOffCombo(const char* name, QWidget* parent);  // "Disable", "Enable"
+  void retranslate();
+
   void sensorEdited(std::size_t offset, const QString& text);
   void usbIdEntered();
   void usbStringEntered();
@@ -50,11 +59,15 @@ private:
   void profileSwitchChanged();
   void combinationChanged(keys::ComboFunction function, int item);
   void comboTimeChanged(int item);
+  void gunOffsetChanged(fire::Axis axis, int k, int value);
+  void importGunPresets();
   void currentProfileChanged();
   void reportLink(const device::LinkResult& result, const QString& what);
   std::unique_ptr<engineer::ProfileOptionsView> optionsView() const;
 
   PageContext& context_;
+  std::vector<std::pair<QWidget*, const char*>> translated_;
+  std::vector<QComboBox*> onOffBoxes_;
   bool filling_ = false;  // controls are being set from the image: their handlers stay quiet
   QTabWidget* tabs_;
   std::vector<std::pair<std::size_t, QLineEdit*>> sensorEdits_;
@@ -80,6 +93,13 @@ private:
   QLineEdit* offset_;
   std::vector<std::pair<keys::ComboFunction, QComboBox*>> combinationBoxes_;
   QComboBox* comboTime_;
+  struct OffsetBox {
+    fire::Axis axis;
+    int k;  // 1..10
+    QSpinBox* box;
+  };
+  std::vector<OffsetBox> offsetBoxes_;
+  QPushButton* importGunButton_;
   std::shared_ptr<void> refreshToken_;
 };
 

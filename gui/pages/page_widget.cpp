@@ -29,7 +29,7 @@ void PageWidget::paintEvent(QPaintEvent*) {
 }
 
 void PageWidget::mousePressEvent(QMouseEvent* event) {
-  if (event->button() != Qt::LeftButton) return;
+  if (event->button() != Qt::LeftButton || kLogoArea.contains(event->position().toPoint())) return;
   // The window manager moves the window when it can; otherwise follow the mouse.
   QWindow* handle = window()->windowHandle();
   manualDrag_ = handle == nullptr || !handle->startSystemMove();
@@ -43,5 +43,18 @@ void PageWidget::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void PageWidget::mouseReleaseEvent(QMouseEvent*) { manualDrag_ = false; }
+
+}  // namespace qmtr::gui
+
+namespace qmtr::gui {
+
+void PageWidget::mouseDoubleClickEvent(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton) return;
+  if (kLogoArea.contains(event->position().toPoint())) {
+    emit logoDoubleClicked();
+  } else {
+    emit backgroundDoubleClicked();
+  }
+}
 
 }  // namespace qmtr::gui

@@ -4,6 +4,7 @@
 // the frameless window.
 
 #include <QPoint>
+#include <QRect>
 #include <QWidget>
 
 #include "core/shell/language_table.h"
@@ -26,11 +27,19 @@ public:
   void setBackground(const QString& pictureName);
   const QString& background() const { return background_; }
 
+  // The logo in the sidebar: a double-click there unlocks, a press does not drag.
+  static constexpr QRect kLogoArea{24, 8, 162, 56};
+
+signals:
+  void logoDoubleClicked();
+  void backgroundDoubleClicked();  // anywhere else on the page's own background
+
 protected:
   void paintEvent(QPaintEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
   int number_;

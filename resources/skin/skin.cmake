@@ -68,6 +68,8 @@ qmtr_skin_render(back3_lighting 1030x662 frame.svg page_lighting.svg)
 qmtr_skin_render(back4_macro 1030x662 frame.svg page_macro.svg)
 qmtr_skin_render(back5_update 1030x662 frame.svg page_update.svg)
 qmtr_skin_render(back6_gun 1030x662 frame.svg page_gun.svg)
+# The engineer page has its own, larger window.
+qmtr_skin_render(back7_engineer 1256x680 frame_wide.svg)
 foreach(language L1 L2 L3)
   qmtr_skin_name(${language}_BackGround background)
   qmtr_skin_name(${language}_Back1 back1_keys)
@@ -76,6 +78,7 @@ foreach(language L1 L2 L3)
   qmtr_skin_name(${language}_Back4 back4_macro)
   qmtr_skin_name(${language}_Back5 back5_update)
   qmtr_skin_name(${language}_Back6 back6_gun)
+  qmtr_skin_name(${language}_Back7 back7_engineer)
 endforeach()
 
 # --- three-state buttons: _01 normal, _02 under the mouse, _03 selected or pressed ---

@@ -1,7 +1,12 @@
 // The engineer page on a simulated mouse: its tabs follow the unlock, and its
 // controls send the frames of their core operations.
 #include <QComboBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
+#include <QSpinBox>
 #include <QTabWidget>
 #include <QTest>
 
@@ -74,6 +79,7 @@ TEST_F(EngineerPageTest, ControlsOfEachGroupSendTheirFrames) {
         "> 40 05 00 78 00 00 00 03", "> 40 05 00 7B 00 00 00 03", "> 40 05 00 7E 00 00 00 01"}},
       {"Changed XData", [&] { QTest::mouseClick(control<QPushButton>("btn_ChangeXData"), Qt::LeftButton); },
        {"> 40 01 72 41 01 00 00 00", "> 40 01 72 42 06 00 00 00", "> 40 01 72 43 01 00 00 00"}},
+      {"fire key offset X3 to -5", [&] { control<QSpinBox>("edt_OffsetX3")->setValue(-5); }, {"> 40 05 00 AD FB 00 00 01"}},
       {"the combo key time", [&] { control<QComboBox>("cb_ComboKeyTime")->activated(1); }, {}},
   };
   for (const auto& c : cases) {
@@ -100,6 +106,55 @@ TEST_F(EngineerPageTest, AHalfTypedUsbIdSendsNothingAndAnAnsweredNoKeepsTheMouse
   vid->editingFinished();
   EXPECT_EQ(questions.size(), 1);
   EXPECT_TRUE(trace.empty());
+}
+
+TEST_F(EngineerPageTest, BuiltInCaptionsNameTheirControls) {
+  if (QLocale::system().language() == QLocale::Chinese) GTEST_SKIP() << "the captions follow a Chinese locale";
+  struct Case {
+    const char* group;
+    QString title;
+  };
+  const std::vector<Case> groups = {{"gbCPIColor", QStringLiteral("Profile")},
+                                    {"gbUSB", QStringLiteral("VID/PID/USB Description")},
+                                    {"gbFireKey", QStringLiteral("Fire Key X/Y Offset")},
+                                    {"gbFireMacro", QStringLiteral("Fire Key Setting")}};
+  for (const auto& c : groups) EXPECT_EQ(control<QGroupBox>(c.group)->title(), c.title) << c.group;
+  struct Row {
+    const char* group;
+    const char* field;
+    QString label;
+  };
+  const std::vector<Row> rows = {{"gbCPIColor", "cb_Profile", QStringLiteral("Current Profile:")},
+                                 {"gbCPIColor", "cb_ProfileColor", QStringLiteral("Current Profile Color:")},
+                                 {"gbCPIColor", "cb_Profile1Color", QStringLiteral("Office Mode Color:")},
+                                 {"gbUSB", "edt_VID", QStringLiteral("VID: (Hex)")},
+                                 {"gbUSB", "edt_USBDesc", QStringLiteral("USB Description:")},
+                                 {"gbUSB", "edt_VendorID", QStringLiteral("Vendor ID:")}};
+  for (const auto& r : rows) {
+    auto* form = qobject_cast<QFormLayout*>(control<QGroupBox>(r.group)->layout());
+    ASSERT_NE(form, nullptr) << r.group;
+    auto* label = qobject_cast<QLabel*>(form->labelForField(control<QWidget>(r.field)));
+    ASSERT_NE(label, nullptr) << r.field;
+    EXPECT_EQ(label->text(), r.label) << r.field;
+  }
+  EXPECT_EQ(control<QComboBox>("cb_Profile")->itemText(0), QStringLiteral("Office Mode"));
+}
+
+TEST_F(EngineerPageTest, WindowTextsFollowTheLanguage) {
+  auto* data = control<QPushButton>("btn_XDataRead");
+  auto* rtz = control<QComboBox>("cb_RTZ");
+  struct Case {
+    int language;
+    QString read, enable;
+  };
+  const std::vector<Case> cases = {{2, QStringLiteral("Прочитать"), QStringLiteral("Включено")},
+                                   {3, QStringLiteral("读取"), QStringLiteral("启用")},
+                                   {1, QStringLiteral("Read"), QStringLiteral("Enable")}};
+  for (const auto& c : cases) {
+    window->loadLanguage(c.language);
+    EXPECT_EQ(data->text(), c.read) << c.language;
+    EXPECT_EQ(rtz->itemText(1), c.enable) << c.language;
+  }
 }
 
 }  // namespace
