@@ -23,7 +23,7 @@ std::optional<macros::PcMacroStore> openLibrary(CliContext& context, const Macro
                         ? macros::LibraryPath(session.general().macroFolder, session.dataFolder())
                         : std::filesystem::path(options.library);
   macros::PcMacroStore store(path);
-  if (auto loaded = store.CheckPCMacro(use); !loaded.ok()) {
+  if (auto loaded = store.loadLibrary(use); !loaded.ok()) {
     context.finish(loaded.outcome);
     return std::nullopt;
   }

@@ -47,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // Read use: a store kept for a change holds the library's lock, and the
   // import below opens the same file again.
   PcMacroStore store(libraryPath);
-  const auto loaded = store.CheckPCMacro(LibraryUse::Read);
+  const auto loaded = store.loadLibrary(LibraryUse::Read);
   if (loaded.ok() != (file.size() == kLibraryFileSize)) __builtin_trap();
   if (loaded.ok() && store.library().bytes() != file) __builtin_trap();
   for (const auto& entry : store.library().list()) (void)SelectPcMacro(store.library(), entry.record);
@@ -55,7 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // The same bytes offered as imports into a library of one macro.
   std::filesystem::remove(libraryPath);
   PcMacroStore target(libraryPath);
-  if (!target.CheckPCMacro().ok() || !NewPcMacro(target, "keep").result.ok()) __builtin_trap();
+  if (!target.loadLibrary().ok() || !NewPcMacro(target, "keep").result.ok()) __builtin_trap();
   const auto before = target.library();
   writeFile(importPath, file);
   const auto one = ImportOneMacro(target, importPath);

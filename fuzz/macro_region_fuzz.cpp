@@ -19,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   auto directory = BuildMacroDirectory(block);
   if (directory.totalLength > kMacroAreaSize) __builtin_trap();
-  RefreshMacro7261(directory, block);
+  packMacroDirectory(directory, block);
   if (!std::equal(block.begin() + kMacroAreaSize, block.end(), original.begin() + kMacroAreaSize)) __builtin_trap();
   const auto again = BuildMacroDirectory(block);
   if (again.names() != directory.names() || again.totalLength != directory.totalLength) __builtin_trap();

@@ -52,7 +52,7 @@ ProfileOptionsView::ProfileOptionsView(const image::ConfigurationImage& image, i
                                        int activeProfile, const shell::LanguageTable& language)
     : functions(language), names(namesOf(image, type, language)) {
   state.code.offset = settings::sectionByte(image, kOffsetByte);
-  keys::RefreshProfileSwitchParameters(image, state.code);
+  keys::decodeProfileSwitchControls(image, state.code);
   decodeCombinationItems(image, *this);
   keys::decodeLedModeSwitch(image, state, names, functions);
   keys::decodeAimIndex(image, state, activeProfile, names, functions);

@@ -30,7 +30,7 @@ KeyOptionState decodeKeyOptions(image::ConfigurationImage& image, const ButtonNa
   fire::decodeGameModeSwitch(image, state, names, functions);
   fire::decodeFireFunctions(image, state, names, functions);
   state.code.offset = image.user[kOffsetByte - image::kUserSection.offset];
-  RefreshProfileSwitchParameters(image, state.code);
+  decodeProfileSwitchControls(image, state.code);
   decodeAimKey(image, state, aimProfile, names, functions);
   return state;
 }

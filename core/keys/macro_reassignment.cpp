@@ -6,7 +6,7 @@
 
 namespace qmtr::keys {
 
-RememberedMacroButtons InitKeysParameters(const image::ConfigurationImage& image, const KeyNamingInputs& naming) {
+RememberedMacroButtons rememberMacroButtons(const image::ConfigurationImage& image, const KeyNamingInputs& naming) {
   RememberedMacroButtons remembered;
   for (int profile = 1; profile <= kProfileCount; ++profile) {
     for (int button = 1; button <= kButtonsPerProfile; ++button) {
@@ -23,7 +23,7 @@ RememberedMacroButtons InitKeysParameters(const image::ConfigurationImage& image
   return remembered;
 }
 
-device::LinkResult RefreshKeysParameters(device::Connection& connection, const RememberedMacroButtons& remembered,
+device::LinkResult repointMacroButtons(device::Connection& connection, const RememberedMacroButtons& remembered,
                                          const std::vector<StoredMacroName>& macros) {
   for (std::size_t i = 0; i < remembered.names.size(); ++i) {
     if (!remembered.names[i]) continue;

@@ -3,9 +3,9 @@
 // macros behind it move down, so their addresses change.
 //
 // The macro page runs, in order:
-//   auto kept = InitKeysParameters(image, naming);        // before the deletion
+//   auto kept = rememberMacroButtons(image, naming);        // before the deletion
 //   ... delete the entry, re-pack the area, rebuild the directory ...
-//   auto link = RefreshKeysParameters(connection, kept, newDirectory);
+//   auto link = repointMacroButtons(connection, kept, newDirectory);
 //   ... then WriteMacroBlock as two 328-byte halves (unless edits are suppressed).
 
 #include <array>
@@ -24,16 +24,16 @@ struct RememberedMacroButtons {
   std::array<std::optional<std::string>, kProfileCount * kButtonsPerProfile> names;
 };
 
-// InitKeysParameters, run before the deletion with the directory as it still
+// rememberMacroButtons, run before the deletion with the directory as it still
 // is. Only buttons that play a stored macro are remembered: a button whose
 // other function happens to share a macro's name is left alone.
-RememberedMacroButtons InitKeysParameters(const image::ConfigurationImage& image, const KeyNamingInputs& naming);
+RememberedMacroButtons rememberMacroButtons(const image::ConfigurationImage& image, const KeyNamingInputs& naming);
 
-// RefreshKeysParameters, run after the directory was rebuilt: each
+// repointMacroButtons, run after the directory was rebuilt: each
 // remembered button plays its macro at the macro's new address, or nothing
 // ("00000000") when its macro is gone; then the tables are written unless
 // edits are suppressed. The macro block is the caller's to write.
-device::LinkResult RefreshKeysParameters(device::Connection& connection, const RememberedMacroButtons& remembered,
+device::LinkResult repointMacroButtons(device::Connection& connection, const RememberedMacroButtons& remembered,
                                          const std::vector<StoredMacroName>& macros);
 
 }  // namespace qmtr::keys

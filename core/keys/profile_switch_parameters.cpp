@@ -28,7 +28,7 @@ void take(const KeyFunctionCode& code, CodeOptionControls& controls) {
 
 }  // namespace
 
-void RefreshProfileSwitchParameters(const image::ConfigurationImage& image, CodeOptionControls& controls) {
+void decodeProfileSwitchControls(const image::ConfigurationImage& image, CodeOptionControls& controls) {
   for (int slot = 1; slot <= kCombinationSlotCount; ++slot) take(combinationSlotCode(image, slot), controls);
   for (int profile = 1; profile <= 2; ++profile) {
     for (int button = 1; button <= kButtonsPerProfile; ++button) take(buttonCode(image, profile, button), controls);

@@ -13,6 +13,6 @@ namespace qmtr::keys {
 // code (combination slots, then both button tables: the last one found
 // wins), and the flags and offset of the last such code. Controls of
 // profiles without a code keep their values.
-void RefreshProfileSwitchParameters(const image::ConfigurationImage& image, CodeOptionControls& controls);
+void decodeProfileSwitchControls(const image::ConfigurationImage& image, CodeOptionControls& controls);
 
 }  // namespace qmtr::keys

@@ -32,7 +32,7 @@ std::string PcMacroStore::lockLibrary(FileLock& lock) const {
   return {};
 }
 
-MacroResult PcMacroStore::CheckPCMacro(LibraryUse use) {
+MacroResult PcMacroStore::loadLibrary(LibraryUse use) {
   if (use == LibraryUse::Change && !lock_.held()) {
     if (const auto error = lockLibrary(lock_); !error.empty()) {
       return MacroResult::failure(OutcomeKind::BadFile,
@@ -53,7 +53,7 @@ MacroResult PcMacroStore::CheckPCMacro(LibraryUse use) {
       library_ = PcMacroLibrary::fromBytes(defaults->first<kLibraryFileSize>());
     }
     if (use == LibraryUse::Read) return MacroResult::done();
-    return RefreshPCMacro();
+    return saveLibrary();
   }
   const auto read = readFileLimited(path_, kLibraryFileSize);
   if (!read.error.empty()) {
@@ -76,7 +76,7 @@ MacroResult PcMacroStore::CheckPCMacro(LibraryUse use) {
   return MacroResult::done();
 }
 
-MacroResult PcMacroStore::RefreshPCMacro() {
+MacroResult PcMacroStore::saveLibrary() {
   if (fileProtected_) {
     return MacroResult::failure(OutcomeKind::BadFile,
                                 "The macro library " + path_.string() +

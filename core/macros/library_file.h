@@ -39,17 +39,17 @@ public:
   PcMacroLibrary& library() { return library_; }
   const PcMacroLibrary& library() const { return library_; }
 
-  // `CheckPCMacro`: load the file, or create it from "PCMacroData" when it
+  // Loads the file, or creates it from "PCMacroData" when it
   // is missing. A file of another size is refused whole; the library in
   // memory stays as it was and the file is protected from being replaced.
   // For a change the lock is taken first and kept until the store goes; a
   // library another program holds for longer than a few seconds is refused.
-  MacroResult CheckPCMacro(LibraryUse use = LibraryUse::Change);
-  // `RefreshPCMacro`: replace the file with the 100 records. When the disk
+  MacroResult loadLibrary(LibraryUse use = LibraryUse::Change);
+  // Replaces the file with the 100 records. When the disk
   // will not take it, the library stays in memory and the result says so.
-  MacroResult RefreshPCMacro();
+  MacroResult saveLibrary();
 
-  // The file on disk was refused by the last `CheckPCMacro`.
+  // The file on disk was refused by the last `loadLibrary`.
   bool fileProtected() const { return fileProtected_; }
 
 private:

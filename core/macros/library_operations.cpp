@@ -25,7 +25,7 @@ MacroResult nameRefusal(const PcMacroLibrary& library, std::string_view name) {
 // A change in memory is done even when the disk would not take it; the
 // store's result says so.
 MacroResult written(PcMacroStore& store, std::string text) {
-  auto result = store.RefreshPCMacro();
+  auto result = store.saveLibrary();
   if (result.ok()) result.outcome.message = std::move(text);
   return result;
 }

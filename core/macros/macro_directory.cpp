@@ -70,11 +70,11 @@ MacroDirectory BuildMacroDirectory(std::span<const std::uint8_t, kMacroBlockSize
     if (k > 0) entry.address = addressAfter(directory, k);
     position += entry.length;
   }
-  CheckMacroLen7261(directory);
+  storedMacrosLength(directory);
   return directory;
 }
 
-void RefreshMacro7261(MacroDirectory& directory, std::span<std::uint8_t, kMacroBlockSize> block) {
+void packMacroDirectory(MacroDirectory& directory, std::span<std::uint8_t, kMacroBlockSize> block) {
   const auto area = block.first<kMacroAreaSize>();
   std::ranges::fill(area, 0);
   std::size_t position = 0;
@@ -93,10 +93,10 @@ void RefreshMacro7261(MacroDirectory& directory, std::span<std::uint8_t, kMacroB
     if (i > 0) entry.address = addressAfter(directory, i);
     position += entry.length;
   }
-  CheckMacroLen7261(directory);
+  storedMacrosLength(directory);
 }
 
-std::size_t CheckMacroLen7261(MacroDirectory& directory) {
+std::size_t storedMacrosLength(MacroDirectory& directory) {
   const auto total = std::accumulate(directory.entries.begin(), directory.entries.end(), std::size_t{0},
                                      [](std::size_t sum, const StoredMacro& entry) { return sum + entry.length; });
   directory.totalLength = static_cast<std::uint16_t>(total);

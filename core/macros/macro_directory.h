@@ -55,17 +55,17 @@ struct MacroDirectory {
   std::optional<std::size_t> entryAt(std::uint16_t address) const;
 };
 
-// The directory walk of `ReadAndRefreshMacro7261` over a macro block. Only
+// The directory walk of `rereadStoredMacros` over a macro block. Only
 // the 512-byte area is walked: a record that does not end inside it ends
 // the directory, so bytes behind the area never pass for a macro.
 MacroDirectory BuildMacroDirectory(std::span<const std::uint8_t, kMacroBlockSize> block);
 
-// `RefreshMacro7261`: the entries in use packed back to back from the start
+// The entries in use packed back to back from the start
 // of the block, the rest of the area zeroed, addresses and total updated.
 // Block bytes 512..655 are not touched.
-void RefreshMacro7261(MacroDirectory& directory, std::span<std::uint8_t, kMacroBlockSize> block);
+void packMacroDirectory(MacroDirectory& directory, std::span<std::uint8_t, kMacroBlockSize> block);
 
-// `CheckMacroLen7261`: the sum of the fifteen lengths (stored in the directory too).
-std::size_t CheckMacroLen7261(MacroDirectory& directory);
+// The sum of the fifteen lengths (stored in the directory too).
+std::size_t storedMacrosLength(MacroDirectory& directory);
 
 }  // namespace qmtr::macros

@@ -53,18 +53,18 @@ device::LinkResult WriteMacroBlock(device::Transport& transport,
 }
 
 MouseMacros::MouseMacros(device::Connection& connection) : connection_(connection) {
-  splitSubscription_ = connection_.image().imageSplit().subscribe([this] { ReadAndRefreshMacro7261(); });
-  ReadAndRefreshMacro7261();
+  splitSubscription_ = connection_.image().imageSplit().subscribe([this] { rereadStoredMacros(); });
+  rereadStoredMacros();
 }
 
 bool MouseMacros::typeKeepsMacros() const { return image::hasImage(connection_.deviceInterfaceType()); }
 
 std::span<std::uint8_t, kMacroBlockSize> MouseMacros::block() { return connection_.image().macroBuffer; }
 
-void MouseMacros::ReadAndRefreshMacro7261() {
+void MouseMacros::rereadStoredMacros() {
   directory_ = BuildMacroDirectory(block());
   namesChanged_.notify();
-  RefreshMacro7261(directory_, block());
+  packMacroDirectory(directory_, block());
 }
 
 MacroResult MouseMacros::AddToMouse(const MacroRecord& record) {
@@ -83,13 +83,13 @@ MacroResult MouseMacros::AddToMouse(const MacroRecord& record) {
   entry.name = record.name;
   entry.body = record.body;
   entry.length = static_cast<std::uint16_t>(kMacroNameSize + *length);
-  if (CheckMacroLen7261(directory_) > kMacroAreaSize) {
+  if (storedMacrosLength(directory_) > kMacroAreaSize) {
     image.macroBuffer = backup;
-    ReadAndRefreshMacro7261();
+    rereadStoredMacros();
     return MacroResult::refusedWith(kMacroTooLongKey, kMacroTooLongText);
   }
-  RefreshMacro7261(directory_, block());
-  ReadAndRefreshMacro7261();
+  packMacroDirectory(directory_, block());
+  rereadStoredMacros();
 
   // Its re-pointing of buttons (`RefreshMacroAddr`)
   // changes nothing after an addition: the new macro goes behind the others,
@@ -102,7 +102,7 @@ MacroResult MouseMacros::AddToMouse(const MacroRecord& record) {
     // The lists must not show a macro the mouse may not hold: back to the
     // block as last read, and the next poll reads what the mouse took.
     image.macroBuffer = backup;
-    ReadAndRefreshMacro7261();
+    rereadStoredMacros();
     connection_.rereadAtNextPoll();
     return notTaken(link, what);
   }
@@ -122,13 +122,13 @@ StoredMacroDeletion MouseMacros::DeleteStoredMacro(std::size_t index) {
   const auto blockBefore = image.macroBuffer;
   const auto profile1Before = image.profile1;
   const auto profile2Before = image.profile2;
-  const auto kept = keys::InitKeysParameters(connection_.image(), macroNaming(connection_, directory_));
+  const auto kept = keys::rememberMacroButtons(connection_.image(), macroNaming(connection_, directory_));
   directory_.entries[index] = {};
   if (index == 0) directory_.entries[0].address = kFirstMacroAddress;
-  RefreshMacro7261(directory_, block());
-  ReadAndRefreshMacro7261();
+  packMacroDirectory(directory_, block());
+  rereadStoredMacros();
   // Writes both tables unless edits are suppressed.
-  auto link = keys::RefreshKeysParameters(connection_, kept, storedMacroNames(directory_));
+  auto link = keys::repointMacroButtons(connection_, kept, storedMacroNames(directory_));
 
   std::optional<std::size_t> selected;
   if (directory_.count() > 0) selected = index == 0 ? 0 : index - 1;
@@ -142,7 +142,7 @@ StoredMacroDeletion MouseMacros::DeleteStoredMacro(std::size_t index) {
     image.profile1 = profile1Before;
     image.profile2 = profile2Before;
     image.rebuildKeyCodeStrings();
-    ReadAndRefreshMacro7261();
+    rereadStoredMacros();
     connection_.rereadAtNextPoll();
     return {notTaken(link, what), index};
   }
@@ -170,7 +170,7 @@ MacroResult MouseMacros::ImportMacroRegion(const std::filesystem::path& file, im
   if (!snapshot.outcome.ok()) return MacroResult::failure(snapshot.outcome.kind, snapshot.outcome.message);
   auto& image = connection_.image();
   std::ranges::copy(read.bytes, image.macroBuffer.begin());
-  ReadAndRefreshMacro7261();
+  rereadStoredMacros();
   // The region carries the controller-LED block: the pages show what it now holds.
   const bool suppressed = connection_.suppressEdits();
   connection_.setSuppressEdits(true);

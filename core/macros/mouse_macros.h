@@ -46,9 +46,9 @@ public:
   // Told whenever the directory was rebuilt, so both lists refill.
   image::Notifier<>& namesChanged() { return namesChanged_; }
 
-  // `ReadAndRefreshMacro7261`: the directory rebuilt from the block and the
+  // The directory rebuilt from the block and the
   // block's macro area re-packed from it.
-  void ReadAndRefreshMacro7261();
+  void rereadStoredMacros();
 
   // A library record stored in the mouse.
   MacroResult AddToMouse(const MacroRecord& record);

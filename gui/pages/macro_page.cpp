@@ -290,8 +290,8 @@ void MacroPage::loadLibrary() {
   // window is open; every write here takes the lock for itself.
   std::error_code error;
   const bool missing = !std::filesystem::exists(path, error) && !error;
-  auto loaded = store_->CheckPCMacro(macros::LibraryUse::Read);
-  if (loaded.ok() && missing) loaded = store_->RefreshPCMacro();
+  auto loaded = store_->loadLibrary(macros::LibraryUse::Read);
+  if (loaded.ok() && missing) loaded = store_->saveLibrary();
   if (!loaded.ok()) {
     // Reported once the window is up; the file is left as it is.
     QTimer::singleShot(0, this, [this, loaded] { show(loaded); });

@@ -164,9 +164,9 @@ TEST(Assignment, DeletedMacroButtonsAreRepointed) {
   storeButtonCode(h.image, 1, 2, macroCode(512));
   storeButtonCode(h.image, 1, 6, *KeyFunctionCode::fromText("01100000"));  // "Forward", like no macro
   naming.macros.push_back({630, 20, "Forward"});
-  const auto kept = InitKeysParameters(h.image, naming);
+  const auto kept = rememberMacroButtons(h.image, naming);
   const std::vector<StoredMacroName> after{{512, 30, "second"}, {542, 50, "third"}, {592, 20, "Forward"}};
-  EXPECT_TRUE(RefreshKeysParameters(h.connection, kept, after));
+  EXPECT_TRUE(repointMacroButtons(h.connection, kept, after));
   EXPECT_EQ(h.image.keyCodeString(15), "10020000");
   EXPECT_EQ(h.image.keyCodeString(2), "00000000");
   EXPECT_EQ(h.image.keyCodeString(6), "01100000") << "a button is kept by its code, not by a shared name";
@@ -307,7 +307,7 @@ TEST(Assignment, AReChosenProfileSwitchKeepsItsColourFlagsAndOffset) {
     h.pollOnce();
     ASSERT_EQ(combinationSlotCode(h.image, 3).text(), KeyFunctionCode{c.held}.text());
     CodeOptionControls controls;
-    RefreshProfileSwitchParameters(h.image, controls);
+    decodeProfileSwitchControls(h.image, controls);
     CodeParameters parameters = CollectCodeParameters(controls);
     (void)h.link.takeTrace();
     (void)assignEngineerButton(h.connection, 3, c.tag, parameters, english());

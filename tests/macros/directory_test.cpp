@@ -57,7 +57,7 @@ TEST(MacroDirectory, OnlyTheAreaIsWalkedAndPacked) {
   auto directory = BuildMacroDirectory(block);
   EXPECT_EQ(directory.count(), 2u);
   EXPECT_EQ(directory.totalLength, 512);
-  RefreshMacro7261(directory, block);
+  packMacroDirectory(directory, block);
   EXPECT_EQ(std::vector(block.begin() + 512, block.end()), behind);
   EXPECT_EQ(block, blockOf(image));
 
@@ -71,7 +71,7 @@ TEST(MacroDirectory, PackingClosesGapsAndZeroesTheRestOfTheArea) {
   const auto behind = std::vector(block.begin() + 512, block.end());
   auto directory = BuildMacroDirectory(block);
   directory.entries[0] = {};
-  RefreshMacro7261(directory, block);
+  packMacroDirectory(directory, block);
   EXPECT_EQ(directory.entries[1].address, 512);
   EXPECT_EQ(directory.entries[2].address, 542);
   EXPECT_EQ(directory.totalLength, 80);

@@ -91,7 +91,7 @@ TEST(MacroPlausibility, LibraryFilesThatHoldNoMacrosAreRefused) {
 TEST(LibraryImports, RightSizedJunkChangesNothing) {
   TempFolder folder;
   PcMacroStore store(folder / "QMTR7251B-Macro.bin");
-  ASSERT_TRUE(store.CheckPCMacro().ok());
+  ASSERT_TRUE(store.loadLibrary().ok());
   ASSERT_TRUE(NewPcMacro(store, "Keep").result.ok());
   const auto before = readBytes(store.path());
   writeBytes(folder / "junk-all.bin", junk(kLibraryFileSize, 7));

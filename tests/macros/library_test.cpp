@@ -48,7 +48,7 @@ TEST(LibraryPath, PathSettingIsGluedToTheFileName) {
 struct Library {
   TempFolder folder;
   PcMacroStore store{folder / "QMTR7251B-Macro.bin"};
-  Library() { EXPECT_TRUE(store.CheckPCMacro().ok()); }
+  Library() { EXPECT_TRUE(store.loadLibrary().ok()); }
   PcMacroLibrary& library() { return store.library(); }
   std::size_t add(const std::string& name) {
     auto change = NewPcMacro(store, name);
@@ -112,7 +112,7 @@ TEST(LibraryFile, ALibraryFileOfAnotherSizeIsNeitherLoadedNorOverwritten) {
   const std::vector<std::uint8_t> truncated(5000, 0x41);
   writeBytes(path, truncated);
   PcMacroStore store(path);
-  EXPECT_EQ(store.CheckPCMacro().outcome.kind, OutcomeKind::BadFile);
+  EXPECT_EQ(store.loadLibrary().outcome.kind, OutcomeKind::BadFile);
   EXPECT_TRUE(store.fileProtected());
   const auto change = NewPcMacro(store, "Mine");
   EXPECT_EQ(change.result.outcome.kind, OutcomeKind::BadFile);  // kept in memory only
@@ -123,7 +123,7 @@ TEST(LibraryFile, ALibraryFileOfAnotherSizeIsNeitherLoadedNorOverwritten) {
 TEST(LibraryFile, ADiskThatWillNotTakeTheFileKeepsTheLibraryInMemory) {
   TempFolder folder;
   PcMacroStore store(folder / "no-such-folder" / "QMTR7251B-Macro.bin");
-  EXPECT_EQ(store.CheckPCMacro().outcome.kind, OutcomeKind::BadFile);
+  EXPECT_EQ(store.loadLibrary().outcome.kind, OutcomeKind::BadFile);
   const auto change = NewPcMacro(store, "Kept");
   EXPECT_EQ(change.result.outcome.kind, OutcomeKind::BadFile);
   EXPECT_NE(change.result.outcome.message.find("kept in memory"), std::string::npos);
@@ -145,9 +145,9 @@ TEST(LibraryFile, WhatTheWindowIsToldIsInEveryLanguage) {
   PcMacroStore truncated(truncatedPath);
   PcMacroStore unwritable(folder / "no-such-folder" / "QMTR7251B-Macro.bin");
   const std::string messages[] = {
-      truncated.CheckPCMacro().outcome.message,
+      truncated.loadLibrary().outcome.message,
       NewPcMacro(truncated, "Mine").result.outcome.message,
-      (void(unwritable.CheckPCMacro()), NewPcMacro(unwritable, "Kept").result.outcome.message),
+      (void(unwritable.loadLibrary()), NewPcMacro(unwritable, "Kept").result.outcome.message),
       nameNeverUsable("a\tb").outcome.message,
       nameNeverUsable("ninechars").outcome.message,
   };
@@ -179,7 +179,7 @@ TEST(LibraryOperations, NamesAreUniqueAndRecordsStayTogether) {
   EXPECT_EQ(l.library().records[1], MacroRecord{});
 
   PcMacroStore reread(l.store.path());
-  ASSERT_TRUE(reread.CheckPCMacro(LibraryUse::Read).ok());
+  ASSERT_TRUE(reread.loadLibrary(LibraryUse::Read).ok());
   EXPECT_EQ(reread.library(), l.library());
 }
 
@@ -264,14 +264,14 @@ TEST(LibraryFile, ReadingNeverWritesTheFile) {
     SCOPED_TRACE(c.name);
     const auto path = c.prepare();
     PcMacroStore store(path);
-    EXPECT_TRUE(store.CheckPCMacro(LibraryUse::Read).ok());
+    EXPECT_TRUE(store.loadLibrary(LibraryUse::Read).ok());
     EXPECT_EQ(store.library().countInUse(), 0U);
     EXPECT_FALSE(std::filesystem::exists(path));
   }
   EXPECT_TRUE(std::filesystem::is_symlink(folder / "link.bin"));
   // Opened for a change, the link's file is made and the link stays.
   PcMacroStore store(folder / "link.bin");
-  ASSERT_TRUE(store.CheckPCMacro().ok());
+  ASSERT_TRUE(store.loadLibrary().ok());
   EXPECT_TRUE(std::filesystem::is_symlink(folder / "link.bin"));
   EXPECT_EQ(readBytes(folder / "elsewhere" / "lib.bin").size(), kLibraryFileSize);
 }
@@ -284,7 +284,7 @@ TEST(LibraryFile, TwoProgramsChangingTheLibraryNeverLoseAChange) {
   auto changer = [&path](char prefix) {
     for (int n = 0; n < kEach; ++n) {
       PcMacroStore store(path);
-      const auto loaded = store.CheckPCMacro();
+      const auto loaded = store.loadLibrary();
       EXPECT_TRUE(loaded.ok()) << loaded.outcome.message;
       const auto added = NewPcMacro(store, std::string(1, prefix) + std::to_string(n));
       EXPECT_TRUE(added.result.ok()) << added.result.outcome.message;
@@ -295,7 +295,7 @@ TEST(LibraryFile, TwoProgramsChangingTheLibraryNeverLoseAChange) {
   one.join();
   two.join();
   PcMacroStore reread(path);
-  ASSERT_TRUE(reread.CheckPCMacro(LibraryUse::Read).ok());
+  ASSERT_TRUE(reread.loadLibrary(LibraryUse::Read).ok());
   EXPECT_EQ(reread.library().countInUse(), 2U * kEach);
 }
 
