@@ -17,8 +17,10 @@ constexpr int kEnglish = 1;
 Outcome usage(std::string text) { return Outcome::failure(OutcomeKind::Usage, std::move(text)); }
 
 Outcome linkOutcome(const device::LinkResult& result, const std::string& what) {
-  if (result) return Outcome::done(what);
-  return Outcome::failure(OutcomeKind::TransferFailed, what + " failed: " + std::string(result.message()));
+  // `what` names the change; the mouse took it or it did not.
+  if (result) return Outcome::done("Written: " + what + ".");
+  return Outcome::failure(OutcomeKind::TransferFailed,
+                          "Not written: " + what + " (" + std::string(result.message()) + ").");
 }
 
 void finishWith(CliContext& context, const Outcome& outcome) {
@@ -132,8 +134,7 @@ void changeXData(CliContext& context) {
 }
 
 Outcome optionOutcome(const keys::OptionOutcome& outcome, const std::string& what) {
-  if (!outcome.link) return linkOutcome(outcome.link, what);
-  return Outcome::done(what);
+  return linkOutcome(outcome.link, what);
 }
 
 std::optional<bool> onOff(const std::string& text) {
@@ -173,7 +174,7 @@ void profileOptions(CliContext& context, const ProfileOptionArgs& args) {
   if (auto outcome = context.connect(true); !outcome.ok()) return context.finish(outcome);
   auto view = optionsView(context);
   finishWith(context, optionOutcome(engineer::changeProfileSwitches(context.connection(), view, change),
-                                    "the profile-switch keys were written"));
+                                    "the profile-switch keys"));
 }
 
 struct CombinationArgs {
