@@ -14,6 +14,7 @@
 #include "core/engineer/patch_code.h"
 #include "core/engineer/sensor_registers.h"
 #include "core/engineer/usb_identity.h"
+#include "core/fire/fire_macro_table.h"
 #include "core/fire/gun_presets.h"
 #include "core/keys/combo_options.h"
 #include "core/shell/builtin_captions.h"
@@ -72,6 +73,8 @@ constexpr int kVendorIdCaption = 141;
 constexpr int kProductIdCaption = 142;
 constexpr int kImportGunCaption = 12;
 constexpr int kOffsetGroupCaption = 150;  // "Fire Key X/Y Offset"
+constexpr int kFireSettingCaption = 151;  // then keep-left, start, number, "New Fire Key", "Delete Fire Key"
+constexpr int kUserColourItem = 10;
 
 QStringList colourItems() {
   QStringList items;
@@ -297,11 +300,64 @@ QWidget* EngineerPage::buildAdvancedTab() {
 
 QWidget* EngineerPage::buildGunTab() {
   auto* tab = new QWidget;
-  auto* layout = new QVBoxLayout(tab);
-  // Bound once the fire macro table lands.
-  auto* group = new QGroupBox(caption(151), tab);  // "Fire Key Setting"
+  auto* layout = new QHBoxLayout(tab);
+  auto* group = new QGroupBox(caption(kFireSettingCaption), tab);
   group->setObjectName(QStringLiteral("gbFireMacro"));
+  auto* columns = new QHBoxLayout(group);
+  fireMacroForm_ = new QFormLayout;
+  QStringList numbers;
+  for (int n = 1; n <= fire::kFireMacroCount; ++n) numbers << QString::number(n);
+  fireMacroType_ = combo("cb_SOSType", {QString(), QString()}, group);
+  keepLeft_ = onOffCombo("cb_SOSLB", group);
+  fireStart_ = combo("cb_SOSStartIndex", numbers, group);
+  fireCount_ = combo("cb_SOSNumber", numbers, group);
+  QStringList colours;
+  for (int n = 0; n <= 10; ++n) colours << QString();
+  fireColour_ = combo("cb_SOSColor", colours, group);
+  fireMacroForm_->addRow(translated(new QLabel(group), "Fire macro form:"), fireMacroType_);
+  fireMacroForm_->addRow(caption(kFireSettingCaption + 1), keepLeft_);
+  fireMacroForm_->addRow(caption(kFireSettingCaption + 2), fireStart_);
+  fireMacroForm_->addRow(caption(kFireSettingCaption + 3), fireCount_);
+  fireMacroForm_->addRow(translated(new QLabel(group), "Colour:"), fireColour_);
+  columns->addLayout(fireMacroForm_);
+
+  auto* listColumn = new QVBoxLayout;
+  fireMacroList_ = new QListWidget(group);
+  fireMacroList_->setObjectName(QStringLiteral("LB_ScriptName"));
+  fireMacroList_->setFixedSize(180, 250);
+  addFireMacro_ = new QPushButton(caption(kFireSettingCaption + 4), group);
+  addFireMacro_->setObjectName(QStringLiteral("btn_AddScript"));
+  deleteFireMacro_ = new QPushButton(caption(kFireSettingCaption + 5), group);
+  deleteFireMacro_->setObjectName(QStringLiteral("btn_DelScript"));
+  auto* buttons = new QHBoxLayout;
+  buttons->addWidget(addFireMacro_);
+  buttons->addWidget(deleteFireMacro_);
+  listColumn->addWidget(fireMacroList_);
+  listColumn->addLayout(buttons);
+  // What the key menu's fire macro list does for a button, reachable from here too.
+  assignTarget_ = new QComboBox(group);
+  assignTarget_->setObjectName(QStringLiteral("cb_ScriptButton"));
+  for (const int first : {101, 201}) {
+    for (int n = first; n < first + 12; ++n) assignTarget_->addItem(QString::number(n), n);
+  }
+  assignFireMacro_ = translated(new QPushButton(group), "Give to button");
+  assignFireMacro_->setObjectName(QStringLiteral("btn_AssignScript"));
+  auto* assignRow = new QHBoxLayout;
+  assignRow->addWidget(assignTarget_);
+  assignRow->addWidget(assignFireMacro_);
+  listColumn->addLayout(assignRow);
+  listColumn->addStretch(1);
+  columns->addLayout(listColumn);
   layout->addWidget(group);
+  layout->addStretch(1);
+
+  connect(fireMacroType_, &QComboBox::currentIndexChanged, this, &EngineerPage::fireMacroFormShown);
+  connect(fireMacroList_, &QListWidget::itemClicked, this, &EngineerPage::fireMacroSelected);
+  connect(addFireMacro_, &QPushButton::clicked, this, &EngineerPage::addFireMacro);
+  connect(deleteFireMacro_, &QPushButton::clicked, this, &EngineerPage::deleteFireMacro);
+  connect(assignFireMacro_, &QPushButton::clicked, this, &EngineerPage::assignFireMacro);
+  fillFireMacroList(0);
+  fireMacroFormShown(0);
   return tab;
 }
 
@@ -332,10 +388,19 @@ void EngineerPage::retranslate() {
     box->setItemText(0, tr("Disable"));
     box->setItemText(1, tr("Enable"));
   }
+  retranslateFireMacros();
+}
+
+void EngineerPage::retranslateFireMacros() {
+  fireMacroType_->setItemText(0, tr("Gun keys"));
+  fireMacroType_->setItemText(1, tr("LED colour"));
+  for (int item = 0; item < kUserColourItem; ++item) fireColour_->setItemText(item, tr("LED Color%1").arg(item + 1));
+  fireColour_->setItemText(kUserColourItem, tr("User Color"));
 }
 
 void EngineerPage::applyLanguage(const shell::LayoutSection&, const shell::LanguageTable&) {
   retranslate();
+
   tabs_->setGeometry(200, 60, kPageSize.width() - 220, kPageSize.height() - 120);
 }
 
@@ -545,6 +610,70 @@ void EngineerPage::currentProfileChanged() {
   const auto outcome = engineer::setCurrentProfile(context_.session.connection(), *view, context_.session.general(),
                                                    profile_->currentIndex() + 1, profileColour_->currentIndex());
   reportLink(outcome.link, tr("The current profile"));
+}
+
+void EngineerPage::fillFireMacroList(int select) {
+  const auto& table = context_.fireMacros;
+  fireMacroList_->clear();
+  for (int k = 1; k <= table.used(); ++k) fireMacroList_->addItem(qs(keys::fireMacroName(k)));
+  if (select >= 1 && select <= table.used()) {
+    fireMacroList_->setCurrentRow(select - 1);
+    fireMacroList_->scrollToItem(fireMacroList_->currentItem());
+    fireMacroSelected();
+  }
+  addFireMacro_->setEnabled(table.used() < fire::kFireMacroCount);
+}
+
+void EngineerPage::fireMacroSelected() {
+  const auto code = context_.fireMacros.entry(fireMacroList_->currentRow() + 1);
+  if (!code) return;
+  const auto fields = fire::describeFireMacro(*code, shownFireMacro());
+  fireMacroType_->setCurrentIndex(fields.form == fire::FireMacroFields::Form::Colour ? 1 : 0);
+  keepLeft_->setCurrentIndex(fields.keepLeft ? 1 : 0);
+  fireStart_->setCurrentIndex(fields.start);
+  fireCount_->setCurrentIndex(fields.count - 1);
+  fireColour_->setCurrentIndex(fields.colour == fire::kUserColour ? kUserColourItem : fields.colour);
+}
+
+void EngineerPage::fireMacroFormShown(int formItem) {
+  const bool gunKeys = formItem == 0;
+  for (QWidget* field : {keepLeft_, fireStart_, fireCount_}) fireMacroForm_->setRowVisible(field, gunKeys);
+  fireMacroForm_->setRowVisible(fireColour_, !gunKeys);
+}
+
+fire::FireMacroFields EngineerPage::shownFireMacro() const {
+  fire::FireMacroFields fields;
+  fields.form = fireMacroType_->currentIndex() == 1 ? fire::FireMacroFields::Form::Colour
+                                                   : fire::FireMacroFields::Form::GunKeys;
+  fields.keepLeft = keepLeft_->currentIndex() == 1;
+  fields.start = fireStart_->currentIndex();
+  fields.count = fireCount_->currentIndex() + 1;
+  fields.colour = fireColour_->currentIndex() == kUserColourItem ? fire::kUserColour : fireColour_->currentIndex();
+  return fields;
+}
+
+void EngineerPage::addFireMacro() {
+  auto& table = context_.fireMacros;
+  const auto outcome = table.add(fire::fireMacroCode(shownFireMacro()));
+  if (!outcome.ok()) context_.report(outcome);
+  fillFireMacroList(table.used());
+}
+
+void EngineerPage::deleteFireMacro() {
+  const int k = fireMacroList_->currentRow() + 1;
+  if (k < 1) return;
+  int selected = 0;
+  const auto outcome = context_.fireMacros.remove(k, selected);
+  if (!outcome.ok()) context_.report(outcome);
+  fillFireMacroList(selected);
+}
+
+void EngineerPage::assignFireMacro() {
+  const int k = fireMacroList_->currentRow() + 1;
+  if (k < 1) return;
+  const int button = assignTarget_->currentData().toInt();
+  const auto outcome = fire::assignFireMacro(context_.session.connection(), button, context_.fireMacros, k);
+  reportLink(outcome.link, tr("Button %1").arg(button));
 }
 
 }  // namespace qmtr::gui

@@ -6,8 +6,10 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTabWidget>
@@ -62,6 +64,15 @@ private:
   void gunOffsetChanged(fire::Axis axis, int k, int value);
   void importGunPresets();
   void currentProfileChanged();
+  // The Gun Confirm tab's fire macro table.
+  void fillFireMacroList(int select);  // select: entry 1..10, 0 for none
+  void fireMacroSelected();
+  void fireMacroFormShown(int formItem);
+  fire::FireMacroFields shownFireMacro() const;  // what the controls say
+  void addFireMacro();
+  void deleteFireMacro();
+  void assignFireMacro();
+  void retranslateFireMacros();
   void reportLink(const device::LinkResult& result, const QString& what);
   std::unique_ptr<engineer::ProfileOptionsView> optionsView() const;
 
@@ -100,6 +111,17 @@ private:
   };
   std::vector<OffsetBox> offsetBoxes_;
   QPushButton* importGunButton_;
+  QFormLayout* fireMacroForm_;
+  QComboBox* fireMacroType_;  // `cb_SOSType`
+  QComboBox* keepLeft_;
+  QComboBox* fireStart_;
+  QComboBox* fireCount_;
+  QComboBox* fireColour_;
+  QListWidget* fireMacroList_;
+  QPushButton* addFireMacro_;
+  QPushButton* deleteFireMacro_;
+  QComboBox* assignTarget_;
+  QPushButton* assignFireMacro_;
   std::shared_ptr<void> refreshToken_;
 };
 

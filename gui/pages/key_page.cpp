@@ -223,7 +223,9 @@ void KeyPage::showEvent(QShowEvent* event) {
 }
 
 keys::KeyNamingInputs KeyPage::naming() const {
-  return keys::imageNaming(context_.session.image(), context_.session.connection().deviceInterfaceType(), texts());
+  auto inputs = keys::imageNaming(context_.session.image(), context_.session.connection().deviceInterfaceType(), texts());
+  inputs.fireMacroFile = context_.fireMacros.namingCodes();
+  return inputs;
 }
 
 keys::ButtonNameTable KeyPage::buttonNames() const {
