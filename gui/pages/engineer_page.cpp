@@ -179,6 +179,10 @@ QWidget* EngineerPage::buildOperatorTab() {
   importGunButton_->setObjectName(QStringLiteral("Btn_ImportGunMacro"));
   offsets->addWidget(importGunButton_, fire::kOffsetCount + 1, 0, 1, 3);
   offsets->setRowStretch(fire::kOffsetCount + 2, 1);
+  // The operator's view of the fire keys, beside the offsets, as the advanced page binds them.
+  offsets->setColumnMinimumWidth(3, 24);
+  fireRows_ = new FireKeyRows(context_.session, context_.languages, context_.report, fireGroup);
+  fireRows_->placeIn(offsets, 0, 4);
   connect(importGunButton_, &QPushButton::clicked, this, &EngineerPage::importGunPresets);
   layout->addWidget(fireGroup);
   layout->addStretch(1);
@@ -398,9 +402,9 @@ void EngineerPage::retranslateFireMacros() {
   fireColour_->setItemText(kUserColourItem, tr("User Color"));
 }
 
-void EngineerPage::applyLanguage(const shell::LayoutSection&, const shell::LanguageTable&) {
+void EngineerPage::applyLanguage(const shell::LayoutSection& layout, const shell::LanguageTable& texts) {
   retranslate();
-
+  fireRows_->applyLanguage(layout, texts);
   tabs_->setGeometry(200, 60, kPageSize.width() - 220, kPageSize.height() - 120);
 }
 
@@ -448,6 +452,7 @@ void EngineerPage::refresh() {
   }
   comboTime_->setCurrentIndex(keys::comboKeyTimeItem(image));
   for (const auto& offset : offsetBoxes_) offset.box->setValue(fire::gunOffset(image, offset.axis, offset.k));
+  fireRows_->redraw();
   filling_ = false;
 }
 

@@ -21,6 +21,7 @@
 #include "core/fire/gun_presets.h"
 #include "gui/pages/page_registry.h"
 #include "gui/pages/page_widget.h"
+#include "gui/widgets/fire_key_rows.h"
 
 namespace qmtr::gui {
 
@@ -37,6 +38,7 @@ public:
   void applyAccess(const engineer::AccessView& view);
   // Every control from the working copy.
   void refresh();
+  FireKeyRows* fireKeyRows() const { return fireRows_; }  // the Operator tab's
 
 private:
   QWidget* buildOperatorTab();
@@ -111,6 +113,7 @@ private:
   };
   std::vector<OffsetBox> offsetBoxes_;
   QPushButton* importGunButton_;
+  FireKeyRows* fireRows_;
   QFormLayout* fireMacroForm_;
   QComboBox* fireMacroType_;  // `cb_SOSType`
   QComboBox* keepLeft_;
