@@ -1,6 +1,7 @@
 #include "gui/pages/engineer_page.h"
 
 #include <QFileDialog>
+#include <QFontMetrics>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -17,8 +18,11 @@
 #include "core/fire/fire_macro_table.h"
 #include "core/fire/gun_presets.h"
 #include "core/keys/combo_options.h"
+#include "core/keys/key_context.h"
+#include "core/keys/profile_tables.h"
 #include "core/shell/builtin_captions.h"
 #include "core/wholeimage/restore.h"
+#include "gui/key_write_guard.h"
 
 namespace qmtr::gui {
 
@@ -101,13 +105,18 @@ EngineerPage::EngineerPage(PageContext& context, QWidget* parent) : PageWidget(7
       "QGroupBox::title { subcontrol-origin: margin; left: 8px; color: #38bdf8; }"
       "QLineEdit, QComboBox, QSpinBox { background: #0b1017; border: 1px solid #334155; padding: 2px 4px; }"
       "QPushButton { background: #1e293b; border: 1px solid #38bdf8; padding: 4px 10px; }"));
+  menu_ = new KeyMenu(this);
+  connect(menu_, &KeyMenu::leafChosen, this, &EngineerPage::chooseLeaf);
+  connect(menu_, &KeyMenu::scriptChosen, this, &EngineerPage::chooseScript);
+  connect(menu_, &KeyMenu::keyCombinationChosen, this, &EngineerPage::openKeyCombination);
+  connect(tabs_, &QTabWidget::currentChanged, menu_, &KeyMenu::close);
   applyAccess({});
   refreshToken_ = context_.session.image().pagesRefresh().subscribe([this] { refresh(); });
 }
 
 QWidget* EngineerPage::buildOperatorTab() {
   auto* tab = new QWidget;
-  auto* layout = new QHBoxLayout(tab);
+  auto* layout = new QGridLayout(tab);
 
   auto* profileGroup = new QGroupBox(caption(149), tab);  // "Profile"
   profileGroup->setObjectName(QStringLiteral("gbCPIColor"));
@@ -130,7 +139,7 @@ QWidget* EngineerPage::buildOperatorTab() {
   form->addRow(translated(new QLabel(profileGroup), "Adjust XY:"), axy_);
   form->addRow(translated(new QLabel(profileGroup), "Change colour:"), cc_);
   form->addRow(translated(new QLabel(profileGroup), "Offset (Hex):"), offset_);
-  layout->addWidget(profileGroup);
+  layout->addWidget(profileGroup, 0, 0);
 
   auto* comboGroup = translated(new QGroupBox(tab), "Combination bits");
   comboGroup->setObjectName(QStringLiteral("gbComboKey"));
@@ -154,7 +163,18 @@ QWidget* EngineerPage::buildOperatorTab() {
   }
   comboTime_ = combo("cb_ComboKeyTime", {QStringLiteral("2s"), QStringLiteral("3s")}, comboGroup);
   comboForm->addRow(translated(new QLabel(comboGroup), "Combo key time:"), comboTime_);
-  layout->addWidget(comboGroup);
+  layout->addWidget(comboGroup, 0, 1);
+
+  // The buttons of both profiles and the combination slots, each opening the key menu.
+  auto* keyTables = new QHBoxLayout;
+  auto* profile1 = keyTable("gbProfile1", 101, keys::kButtonsPerProfile, 2, tab);
+  profile1->setTitle(caption(kProfileItemCaption));
+  auto* profile2 = keyTable("gbProfile2", 201, keys::kButtonsPerProfile, 2, tab);
+  profile2->setTitle(caption(kProfileItemCaption + 1));
+  auto* comboSlots = translated(keyTable("gbComboSlots", 1, keys::kCombinationSlotCount, 2, tab), "Combination slots");
+  for (QGroupBox* table : {profile1, profile2, comboSlots}) keyTables->addWidget(table);
+  keyTables->addStretch(1);
+  layout->addLayout(keyTables, 1, 0, 1, 2);
 
   auto* fireGroup = new QGroupBox(caption(kOffsetGroupCaption), tab);
   fireGroup->setObjectName(QStringLiteral("gbFireKey"));
@@ -184,8 +204,9 @@ QWidget* EngineerPage::buildOperatorTab() {
   fireRows_ = new FireKeyRows(context_.session, context_.languages, context_.report, fireGroup);
   fireRows_->placeIn(offsets, 0, 4);
   connect(importGunButton_, &QPushButton::clicked, this, &EngineerPage::importGunPresets);
-  layout->addWidget(fireGroup);
-  layout->addStretch(1);
+  layout->addWidget(fireGroup, 0, 2, 2, 1);
+  layout->setColumnStretch(3, 1);
+  layout->setRowStretch(2, 1);
 
   connect(profile_, &QComboBox::activated, this, &EngineerPage::currentProfileChanged);
   connect(profileColour_, &QComboBox::activated, this, &EngineerPage::currentProfileChanged);
@@ -453,6 +474,7 @@ void EngineerPage::refresh() {
   comboTime_->setCurrentIndex(keys::comboKeyTimeItem(image));
   for (const auto& offset : offsetBoxes_) offset.box->setValue(fire::gunOffset(image, offset.axis, offset.k));
   fireRows_->redraw();
+  recaptionKeys();
   filling_ = false;
 }
 
@@ -679,6 +701,120 @@ void EngineerPage::assignFireMacro() {
   const int button = assignTarget_->currentData().toInt();
   const auto outcome = fire::assignFireMacro(context_.session.connection(), button, context_.fireMacros, k);
   reportLink(outcome.link, tr("Button %1").arg(button));
+  recaptionKeys();
+}
+
+QGroupBox* EngineerPage::keyTable(const char* name, int firstNumber, int count, int columns, QWidget* parent) {
+  auto* group = new QGroupBox(parent);
+  group->setObjectName(QLatin1String(name));
+  auto* grid = new QGridLayout(group);
+  grid->setSpacing(4);
+  const int rows = (count + columns - 1) / columns;
+  for (int i = 0; i < count; ++i) {
+    const int number = firstNumber + i;
+    auto* button = new QPushButton(group);
+    button->setObjectName(firstNumber < 100 ? QStringLiteral("btn_ComboKey%1").arg(number, 3, 10, QLatin1Char('0'))
+                                            : QStringLiteral("btn_Key%1").arg(number));
+    button->setFixedSize(96, 26);
+    grid->addWidget(button, i % rows, i / rows);
+    keyButtons_.emplace_back(number, button);
+    connect(button, &QPushButton::clicked, this, [this, number] { openKeyMenu(number); });
+  }
+  return group;
+}
+
+QPushButton* EngineerPage::keyButton(int number) const {
+  for (const auto& [each, button] : keyButtons_) {
+    if (each == number) return button;
+  }
+  return nullptr;
+}
+
+keys::KeyNamingInputs EngineerPage::naming() const {
+  auto inputs = keys::imageNaming(context_.session.image(), context_.session.connection().deviceInterfaceType(),
+                                  context_.languages.current());
+  inputs.fireMacroFile = context_.fireMacros.namingCodes();
+  return inputs;
+}
+
+void EngineerPage::recaptionKeys() {
+  const auto inputs = naming();
+  const auto& image = context_.session.image();
+  for (const auto& [number, button] : keyButtons_) {
+    const auto target = keys::engineerButton(number);
+    const auto code = target.target == keys::EngineerTarget::CombinationSlot
+                          ? keys::combinationSlotCode(image, target.index)
+                          : keys::buttonCode(image, target.target == keys::EngineerTarget::Profile1 ? 1 : 2, target.index);
+    const QString text = qs(keys::KeyFunctionName(code, inputs).text);
+    button->setText(QFontMetrics(button->font()).elidedText(text, Qt::ElideRight, button->width() - 8));
+    button->setToolTip(QStringLiteral("%1: %2 (%3)").arg(number).arg(text, qs(code.text())));
+  }
+}
+
+void EngineerPage::openKeyMenu(int number) {
+  menuButton_ = number;
+  const QPushButton* button = keyButton(number);
+  const auto& general = context_.session.general();
+  const keys::KeyMenuOptions options{number > 200 ? 2 : 1, general.gunDisplay, general.buttonEffect, true};
+  // The fire macros go to profile buttons only; a combination slot has no list to choose from.
+  std::vector<std::string> scripts;
+  if (number > 100) {
+    for (int k = 1; k <= context_.fireMacros.used(); ++k) scripts.push_back(keys::fireMacroName(k));
+  }
+  menu_->open(options, {}, QRect(button->mapTo(this, QPoint(0, 0)), button->size()), context_.layout,
+              context_.languages.current(), scripts);
+}
+
+void EngineerPage::showKeyAssignment(const keys::AssignmentOutcome& outcome) {
+  if (!outcome.messageKey.empty()) context_.showMessageKey(outcome.messageKey);
+  if (outcome.status == keys::AssignmentStatus::NoCode) {
+    context_.report(Outcome::failure(OutcomeKind::Refused, tr("This mouse has no code for that function.").toStdString()));
+  } else if (outcome.wrote) {
+    reportLink(outcome.link, tr("Button %1").arg(menuButton_));
+  }
+  refresh();
+}
+
+void EngineerPage::chooseLeaf(int tag) {
+  menu_->close();
+  auto& connection = context_.session.connection();
+  if (connection.suppressEdits()) return;
+  const auto view = optionsView();
+  const auto parameters = keys::codeParametersFor(context_.session.image(), view->state, naming(),
+                                                  menuButton_ > 200 ? 2 : 1, context_.session.general().gunDisplay);
+  const int button = menuButton_;
+  showKeyAssignment(writeKeepingCopy(context_.session, [&] {
+    return keys::assignEngineerButton(connection, button, tag, parameters, context_.languages.current());
+  }));
+}
+
+void EngineerPage::chooseScript(int index) {
+  menu_->close();
+  auto& connection = context_.session.connection();
+  if (connection.suppressEdits()) return;
+  const int button = menuButton_;
+  showKeyAssignment(writeKeepingCopy(context_.session, [&] {
+    return fire::assignFireMacro(connection, button, context_.fireMacros, index + 1);
+  }));
+}
+
+void EngineerPage::openKeyCombination() {
+  menu_->close();
+  if (context_.session.connection().suppressEdits() || combination_ != nullptr) return;
+  context_.lockWindow(true);
+  auto* dialog = new KeyCombinationWindow(context_.layout, context_.languages.current(), window());
+  const int button = menuButton_;
+  dialog->confirmed = [this, button](const keys::KeyCombinationResult& result) {
+    if (context_.session.connection().suppressEdits()) return;
+    menuButton_ = button;
+    showKeyAssignment(writeKeepingCopy(context_.session, [&] {
+      return keys::assignEngineerKeyCombination(context_.session.connection(), button, result,
+                                                context_.languages.current());
+    }));
+  };
+  dialog->finished = [this] { context_.lockWindow(false); };
+  combination_ = dialog;
+  dialog->showOver(window());
 }
 
 }  // namespace qmtr::gui
