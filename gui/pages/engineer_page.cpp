@@ -103,7 +103,8 @@ EngineerPage::EngineerPage(PageContext& context, QWidget* parent) : PageWidget(7
       "QTabBar::tab:selected { background: #121821; color: #38bdf8; }"
       "QWidget { color: #e2e8f0; } QGroupBox { border: 1px solid #2b3645; margin-top: 14px; padding: 6px; }"
       "QGroupBox::title { subcontrol-origin: margin; left: 8px; color: #38bdf8; }"
-      "QLineEdit, QComboBox, QSpinBox { background: #0b1017; border: 1px solid #334155; padding: 2px 4px; }"
+      "QLineEdit, QComboBox, QSpinBox, QListWidget { background: #0b1017; border: 1px solid #334155; padding: 2px 4px; }"
+      "QListWidget::item:selected { background: #1e3a5f; color: #38bdf8; }"
       "QPushButton { background: #1e293b; border: 1px solid #38bdf8; padding: 4px 10px; }"));
   menu_ = new KeyMenu(this);
   connect(menu_, &KeyMenu::leafChosen, this, &EngineerPage::chooseLeaf);
@@ -116,7 +117,14 @@ EngineerPage::EngineerPage(PageContext& context, QWidget* parent) : PageWidget(7
 
 QWidget* EngineerPage::buildOperatorTab() {
   auto* tab = new QWidget;
-  auto* layout = new QGridLayout(tab);
+  // Left the profile settings over the two profile key tables, right the fire
+  // keys over the combination slots: each column fits the tab's height.
+  auto* layout = new QHBoxLayout(tab);
+  auto* left = new QGridLayout;
+  auto* right = new QVBoxLayout;
+  layout->addLayout(left);
+  layout->addLayout(right);
+  layout->addStretch(1);
 
   auto* profileGroup = new QGroupBox(caption(149), tab);  // "Profile"
   profileGroup->setObjectName(QStringLiteral("gbCPIColor"));
@@ -139,7 +147,9 @@ QWidget* EngineerPage::buildOperatorTab() {
   form->addRow(translated(new QLabel(profileGroup), "Adjust XY:"), axy_);
   form->addRow(translated(new QLabel(profileGroup), "Change colour:"), cc_);
   form->addRow(translated(new QLabel(profileGroup), "Offset (Hex):"), offset_);
-  layout->addWidget(profileGroup, 0, 0);
+  // Narrow enough to leave the fire key group room for its longest captions.
+  for (QComboBox* box : profileGroup->findChildren<QComboBox*>()) box->setMaximumWidth(170);
+  left->addWidget(profileGroup, 0, 0);
 
   auto* comboGroup = translated(new QGroupBox(tab), "Combination bits");
   comboGroup->setObjectName(QStringLiteral("gbComboKey"));
@@ -163,18 +173,17 @@ QWidget* EngineerPage::buildOperatorTab() {
   }
   comboTime_ = combo("cb_ComboKeyTime", {QStringLiteral("2s"), QStringLiteral("3s")}, comboGroup);
   comboForm->addRow(translated(new QLabel(comboGroup), "Combo key time:"), comboTime_);
-  layout->addWidget(comboGroup, 0, 1);
+  left->addWidget(comboGroup, 0, 1);
 
   // The buttons of both profiles and the combination slots, each opening the key menu.
-  auto* keyTables = new QHBoxLayout;
   auto* profile1 = keyTable("gbProfile1", 101, keys::kButtonsPerProfile, 2, tab);
   profile1->setTitle(caption(kProfileItemCaption));
   auto* profile2 = keyTable("gbProfile2", 201, keys::kButtonsPerProfile, 2, tab);
   profile2->setTitle(caption(kProfileItemCaption + 1));
-  auto* comboSlots = translated(keyTable("gbComboSlots", 1, keys::kCombinationSlotCount, 2, tab), "Combination slots");
-  for (QGroupBox* table : {profile1, profile2, comboSlots}) keyTables->addWidget(table);
-  keyTables->addStretch(1);
-  layout->addLayout(keyTables, 1, 0, 1, 2);
+  auto* comboSlots = translated(keyTable("gbComboSlots", 1, keys::kCombinationSlotCount, 3, tab), "Combination slots");
+  left->addWidget(profile1, 1, 0);
+  left->addWidget(profile2, 1, 1);
+  left->setRowStretch(2, 1);
 
   auto* fireGroup = new QGroupBox(caption(kOffsetGroupCaption), tab);
   fireGroup->setObjectName(QStringLiteral("gbFireKey"));
@@ -189,7 +198,7 @@ QWidget* EngineerPage::buildOperatorTab() {
       box->setObjectName(QStringLiteral("edt_Offset%1%2").arg(QLatin1String(letter)).arg(k));
       box->setRange(-128, 127);
       box->setKeyboardTracking(false);
-      box->setFixedWidth(70);
+      box->setFixedWidth(60);
       offsets->addWidget(box, k, axis == fire::Axis::X ? 1 : 2);
       offsetBoxes_.push_back({axis, k, box});
       connect(box, &QSpinBox::valueChanged, this, [this, axis, k](int value) { gunOffsetChanged(axis, k, value); });
@@ -197,16 +206,16 @@ QWidget* EngineerPage::buildOperatorTab() {
   }
   importGunButton_ = new QPushButton(caption(kImportGunCaption), fireGroup);
   importGunButton_->setObjectName(QStringLiteral("Btn_ImportGunMacro"));
-  offsets->addWidget(importGunButton_, fire::kOffsetCount + 1, 0, 1, 3);
+  offsets->addWidget(importGunButton_, fire::kOffsetCount + 1, 0, 1, 8, Qt::AlignLeft);
   offsets->setRowStretch(fire::kOffsetCount + 2, 1);
   // The operator's view of the fire keys, beside the offsets, as the advanced page binds them.
   offsets->setColumnMinimumWidth(3, 24);
   fireRows_ = new FireKeyRows(context_.session, context_.languages, context_.report, fireGroup);
   fireRows_->placeIn(offsets, 0, 4);
   connect(importGunButton_, &QPushButton::clicked, this, &EngineerPage::importGunPresets);
-  layout->addWidget(fireGroup, 0, 2, 2, 1);
-  layout->setColumnStretch(3, 1);
-  layout->setRowStretch(2, 1);
+  right->addWidget(fireGroup);
+  right->addWidget(comboSlots);
+  right->addStretch(1);
 
   connect(profile_, &QComboBox::activated, this, &EngineerPage::currentProfileChanged);
   connect(profileColour_, &QComboBox::activated, this, &EngineerPage::currentProfileChanged);
@@ -339,6 +348,7 @@ QWidget* EngineerPage::buildGunTab() {
   QStringList colours;
   for (int n = 0; n <= 10; ++n) colours << QString();
   fireColour_ = combo("cb_SOSColor", colours, group);
+  for (QComboBox* box : {fireMacroType_, keepLeft_, fireStart_, fireCount_, fireColour_}) box->setMinimumWidth(170);
   fireMacroForm_->addRow(translated(new QLabel(group), "Fire macro form:"), fireMacroType_);
   fireMacroForm_->addRow(caption(kFireSettingCaption + 1), keepLeft_);
   fireMacroForm_->addRow(caption(kFireSettingCaption + 2), fireStart_);
@@ -373,7 +383,7 @@ QWidget* EngineerPage::buildGunTab() {
   listColumn->addLayout(assignRow);
   listColumn->addStretch(1);
   columns->addLayout(listColumn);
-  layout->addWidget(group);
+  layout->addWidget(group, 0, Qt::AlignTop);
   layout->addStretch(1);
 
   connect(fireMacroType_, &QComboBox::currentIndexChanged, this, &EngineerPage::fireMacroFormShown);
@@ -423,7 +433,13 @@ void EngineerPage::retranslateFireMacros() {
   fireColour_->setItemText(kUserColourItem, tr("User Color"));
 }
 
+void EngineerPage::mousePressEvent(QMouseEvent* event) {
+  menu_->close();  // a click on the page closes the whole menu
+  PageWidget::mousePressEvent(event);
+}
+
 void EngineerPage::applyLanguage(const shell::LayoutSection& layout, const shell::LanguageTable& texts) {
+  menu_->close();  // its rows were captioned in the language before
   retranslate();
   fireRows_->applyLanguage(layout, texts);
   tabs_->setGeometry(200, 60, kPageSize.width() - 220, kPageSize.height() - 120);
@@ -441,6 +457,7 @@ void EngineerPage::applyAccess(const engineer::AccessView& view) {
 }
 
 void EngineerPage::opened(const QString&) {
+  menu_->close();
   tabs_->setCurrentIndex(0);
   refresh();
 }
@@ -715,7 +732,7 @@ QGroupBox* EngineerPage::keyTable(const char* name, int firstNumber, int count, 
     auto* button = new QPushButton(group);
     button->setObjectName(firstNumber < 100 ? QStringLiteral("btn_ComboKey%1").arg(number, 3, 10, QLatin1Char('0'))
                                             : QStringLiteral("btn_Key%1").arg(number));
-    button->setFixedSize(96, 26);
+    button->setFixedSize(110, 26);
     grid->addWidget(button, i % rows, i / rows);
     keyButtons_.emplace_back(number, button);
     connect(button, &QPushButton::clicked, this, [this, number] { openKeyMenu(number); });
@@ -746,7 +763,8 @@ void EngineerPage::recaptionKeys() {
                           ? keys::combinationSlotCode(image, target.index)
                           : keys::buttonCode(image, target.target == keys::EngineerTarget::Profile1 ? 1 : 2, target.index);
     const QString text = qs(keys::KeyFunctionName(code, inputs).text);
-    button->setText(QFontMetrics(button->font()).elidedText(text, Qt::ElideRight, button->width() - 8));
+    // The style's padding takes 20 of the button's width.
+    button->setText(QFontMetrics(button->font()).elidedText(text, Qt::ElideRight, button->width() - 26));
     button->setToolTip(QStringLiteral("%1: %2 (%3)").arg(number).arg(text, qs(code.text())));
   }
 }

@@ -47,6 +47,9 @@ public:
   // The engineer key button 1..9 (combination slot), 101..112 or 201..212.
   QPushButton* keyButton(int number) const;
 
+protected:
+  void mousePressEvent(QMouseEvent* event) override;
+
 private:
   QWidget* buildOperatorTab();
   QWidget* buildAdvancedTab();

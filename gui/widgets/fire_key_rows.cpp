@@ -72,6 +72,11 @@ void FireKeyRows::placeIn(QGridLayout* grid, int top, int column) {
   inGrid_ = true;
   note_->hide();
   grid->addWidget(title_, top, column, 1, 4);
+  // Column heads longer than their column wrap rather than widen the grid.
+  for (QLabel* head : {repeatTitle_, intervalTitle_, continueTitle_}) {
+    head->setWordWrap(true);
+    head->setAlignment(Qt::AlignCenter);
+  }
   grid->addWidget(repeatTitle_, top + 1, column + 1);
   grid->addWidget(intervalTitle_, top + 1, column + 2);
   grid->addWidget(continueTitle_, top + 1, column + 3);
@@ -79,6 +84,7 @@ void FireKeyRows::placeIn(QGridLayout* grid, int top, int column) {
     const Row& each = row(n);
     each.repeat->setFixedSize(kRepeatSize);
     each.interval->setFixedSize(kIntervalSize);
+    each.continues->setFixedSize(kTickSize);
     grid->addWidget(each.caption, top + 1 + n, column);
     grid->addWidget(each.repeat, top + 1 + n, column + 1);
     grid->addWidget(each.interval, top + 1 + n, column + 2);
