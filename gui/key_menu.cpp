@@ -15,17 +15,20 @@ constexpr int kDefaultFontSize = 9;
 QColor qtColour(const shell::Rgb& rgb) { return QColor(rgb.red, rgb.green, rgb.blue); }
 
 std::vector<KeyMenuRowContent> rowContents(const keys::MenuPanelLayout& layout, const std::vector<std::string>& macroNames,
-                                     const shell::LanguageTable& texts) {
+                                     const std::vector<std::string>& scriptNames, const shell::LanguageTable& texts) {
   std::vector<KeyMenuRowContent> rows;
-  if (layout.panel == keys::MenuPanel::MacroList) {
-    for (std::size_t i = 0; i < macroNames.size(); ++i) {
-      rows.push_back({QStringLiteral("LB_Name_%1").arg(i), qtText(macroNames[i]), false});
+  const auto listRows = [&](const char* list, const std::vector<std::string>& names) {
+    for (std::size_t i = 0; i < names.size(); ++i) {
+      rows.push_back({QStringLiteral("%1_%2").arg(QLatin1String(list)).arg(i), qtText(names[i]), false});
     }
     return rows;
-  }
+  };
+  if (layout.panel == keys::MenuPanel::MacroList) return listRows("LB_Name", macroNames);
+  if (layout.panel == keys::MenuPanel::ScriptList) return listRows("LB_Script", scriptNames);
   for (const auto& row : layout.rows) {
-    // The macro row shows no chevron while there is no list to open.
-    const bool opensNothing = row.opens == keys::MenuPanel::MacroList && macroNames.empty();
+    // A list row shows no chevron while there is no list to open.
+    const bool opensNothing = (row.opens == keys::MenuPanel::MacroList && macroNames.empty()) ||
+                              (row.opens == keys::MenuPanel::ScriptList && scriptNames.empty());
     rows.push_back({qtText(row.control), qtText(keys::menuRowCaption(texts, row.captionKey)),
                     row.kind == keys::MenuRowKind::Category && !opensNothing});
   }
@@ -47,7 +50,8 @@ void KeyMenu::applyStyle(const shell::LayoutSection& layout, const shell::Langua
 }
 
 void KeyMenu::open(const keys::KeyMenuOptions& options, const std::vector<std::string>& macroNames,
-                   const QRect& label, const shell::LayoutSection& layout, const shell::LanguageTable& texts) {
+                   const QRect& label, const shell::LayoutSection& layout, const shell::LanguageTable& texts,
+                   const std::vector<std::string>& scriptNames) {
   close();
   for (auto& [id, panel] : panels_) delete panel;
   panels_.clear();
@@ -55,7 +59,7 @@ void KeyMenu::open(const keys::KeyMenuOptions& options, const std::vector<std::s
 
   auto menu = keys::BuildKeyMenu(options);
   for (const auto& each : menu) {
-    const auto rows = rowContents(each, macroNames, texts);
+    const auto rows = rowContents(each, macroNames, scriptNames, texts);
     auto* panel = new KeyMenuPanel(menuPanelObjectName(each.panel), rows, style_, page_);
     auto* shadow = new QGraphicsDropShadowEffect(panel);
     shadow->setBlurRadius(18);
@@ -68,7 +72,7 @@ void KeyMenu::open(const keys::KeyMenuOptions& options, const std::vector<std::s
     panel->installEventFilter(this);
     panels_[id] = panel;
   }
-  state_.emplace(std::move(menu), !macroNames.empty(), false);
+  state_.emplace(std::move(menu), !macroNames.empty(), !scriptNames.empty());
   state_->open();
 
   KeyMenuPanel* main = panels_.at(keys::MenuPanel::Main);
@@ -140,7 +144,7 @@ void KeyMenu::keyboardEnter(bool choose) {
   KeyMenuPanel* owner = panel(keyPanel_);
   if (owner == nullptr || row >= owner->rows().size() || !owner->rows()[row]->hovered()) return;
   const auto* layout = keys::findPanel(state_->menu(), keyPanel_);
-  const bool category = keyPanel_ != keys::MenuPanel::MacroList && layout != nullptr && row < layout->rows.size() &&
+  const bool category = keyPanel_ != keys::MenuPanel::MacroList && keyPanel_ != keys::MenuPanel::ScriptList && layout != nullptr && row < layout->rows.size() &&
                         layout->rows[row].kind == keys::MenuRowKind::Category;
   if (!category) {
     if (choose) rowClicked(keyPanel_, row);
@@ -228,6 +232,10 @@ void KeyMenu::rowClicked(keys::MenuPanel id, std::size_t rowIndex) {
   if (!state_ || !state_->isOpen()) return;
   if (id == keys::MenuPanel::MacroList) {
     emit macroChosen(static_cast<int>(rowIndex));
+    return;
+  }
+  if (id == keys::MenuPanel::ScriptList) {
+    emit scriptChosen(static_cast<int>(rowIndex));
     return;
   }
   const auto* layout = keys::findPanel(state_->menu(), id);

@@ -25,8 +25,10 @@ public:
   explicit KeyMenu(QWidget* page);
 
   // ShowPnlMain_OnClick: Pnl_Main beside `label` (page coordinates).
+  // `scriptNames` fill the engineer's fire macro list (`LB_Script`).
   void open(const keys::KeyMenuOptions& options, const std::vector<std::string>& macroNames, const QRect& label,
-            const shell::LayoutSection& layout, const shell::LanguageTable& texts);
+            const shell::LayoutSection& layout, const shell::LanguageTable& texts,
+            const std::vector<std::string>& scriptNames = {});
   void close();  // HideAllMenu
   bool isOpen() const { return state_ && state_->isOpen(); }
 
@@ -37,6 +39,7 @@ public:
 signals:
   void leafChosen(int tag);                 // assignButton
   void macroChosen(int index);              // assignStoredMacro
+  void scriptChosen(int index);             // LB_ScriptClick: the index-th fire macro in use
   void keyCombinationChosen();              // Key_AssemblyClick
   void gunPageChosen();                     // Key_FireMacroClick
 

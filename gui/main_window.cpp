@@ -159,10 +159,14 @@ MainWindow::~MainWindow() {
 }
 
 void MainWindow::buildPages() {
+  // A file the table refuses is left alone; the window says why its fire macros are missing.
+  if (auto outcome = fireMacros_.load(session_.dataFolder() / fire::kFireMacroFileName); !outcome.ok()) {
+    QMetaObject::invokeMethod(this, [this, outcome] { report(outcome); }, Qt::QueuedConnection);
+  }
   pageContext_ = std::unique_ptr<PageContext>(new PageContext{
       session_, languages_, layout_, [this](const Outcome& o) { report(o); },
       [this](std::string_view key) { showMessageKey(key); }, [this](bool on) { lockWindow(on); },
-      [this](const QString& question) { return confirm(question); }});
+      [this](const QString& question) { return confirm(question); }, fireMacros_});
   for (int number = 1; number <= kPageCount; ++number) {
     const PageMaker maker = pageMaker(number);
     PageWidget* page = maker != nullptr ? maker(*pageContext_, this) : new PageWidget(number, this);

@@ -110,6 +110,7 @@ private:
   shell::Languages languages_;
   shell::LayoutSection layout_;
   std::array<PageWidget*, kPageCount> pages_{};
+  fire::FireMacroTable fireMacros_;
   std::unique_ptr<PageContext> pageContext_;
   std::unique_ptr<WindowChrome> chrome_;
   BusyWindow* busy_ = nullptr;

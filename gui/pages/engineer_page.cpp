@@ -1,6 +1,7 @@
 #include "gui/pages/engineer_page.h"
 
 #include <QFileDialog>
+#include <QFontMetrics>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -14,10 +15,14 @@
 #include "core/engineer/patch_code.h"
 #include "core/engineer/sensor_registers.h"
 #include "core/engineer/usb_identity.h"
+#include "core/fire/fire_macro_table.h"
 #include "core/fire/gun_presets.h"
 #include "core/keys/combo_options.h"
+#include "core/keys/key_context.h"
+#include "core/keys/profile_tables.h"
 #include "core/shell/builtin_captions.h"
 #include "core/wholeimage/restore.h"
+#include "gui/key_write_guard.h"
 
 namespace qmtr::gui {
 
@@ -72,6 +77,8 @@ constexpr int kVendorIdCaption = 141;
 constexpr int kProductIdCaption = 142;
 constexpr int kImportGunCaption = 12;
 constexpr int kOffsetGroupCaption = 150;  // "Fire Key X/Y Offset"
+constexpr int kFireSettingCaption = 151;  // then keep-left, start, number, "New Fire Key", "Delete Fire Key"
+constexpr int kUserColourItem = 10;
 
 QStringList colourItems() {
   QStringList items;
@@ -96,15 +103,28 @@ EngineerPage::EngineerPage(PageContext& context, QWidget* parent) : PageWidget(7
       "QTabBar::tab:selected { background: #121821; color: #38bdf8; }"
       "QWidget { color: #e2e8f0; } QGroupBox { border: 1px solid #2b3645; margin-top: 14px; padding: 6px; }"
       "QGroupBox::title { subcontrol-origin: margin; left: 8px; color: #38bdf8; }"
-      "QLineEdit, QComboBox, QSpinBox { background: #0b1017; border: 1px solid #334155; padding: 2px 4px; }"
+      "QLineEdit, QComboBox, QSpinBox, QListWidget { background: #0b1017; border: 1px solid #334155; padding: 2px 4px; }"
+      "QListWidget::item:selected { background: #1e3a5f; color: #38bdf8; }"
       "QPushButton { background: #1e293b; border: 1px solid #38bdf8; padding: 4px 10px; }"));
+  menu_ = new KeyMenu(this);
+  connect(menu_, &KeyMenu::leafChosen, this, &EngineerPage::chooseLeaf);
+  connect(menu_, &KeyMenu::scriptChosen, this, &EngineerPage::chooseScript);
+  connect(menu_, &KeyMenu::keyCombinationChosen, this, &EngineerPage::openKeyCombination);
+  connect(tabs_, &QTabWidget::currentChanged, menu_, &KeyMenu::close);
   applyAccess({});
   refreshToken_ = context_.session.image().pagesRefresh().subscribe([this] { refresh(); });
 }
 
 QWidget* EngineerPage::buildOperatorTab() {
   auto* tab = new QWidget;
+  // Left the profile settings over the two profile key tables, right the fire
+  // keys over the combination slots: each column fits the tab's height.
   auto* layout = new QHBoxLayout(tab);
+  auto* left = new QGridLayout;
+  auto* right = new QVBoxLayout;
+  layout->addLayout(left);
+  layout->addLayout(right);
+  layout->addStretch(1);
 
   auto* profileGroup = new QGroupBox(caption(149), tab);  // "Profile"
   profileGroup->setObjectName(QStringLiteral("gbCPIColor"));
@@ -127,7 +147,9 @@ QWidget* EngineerPage::buildOperatorTab() {
   form->addRow(translated(new QLabel(profileGroup), "Adjust XY:"), axy_);
   form->addRow(translated(new QLabel(profileGroup), "Change colour:"), cc_);
   form->addRow(translated(new QLabel(profileGroup), "Offset (Hex):"), offset_);
-  layout->addWidget(profileGroup);
+  // Narrow enough to leave the fire key group room for its longest captions.
+  for (QComboBox* box : profileGroup->findChildren<QComboBox*>()) box->setMaximumWidth(170);
+  left->addWidget(profileGroup, 0, 0);
 
   auto* comboGroup = translated(new QGroupBox(tab), "Combination bits");
   comboGroup->setObjectName(QStringLiteral("gbComboKey"));
@@ -151,7 +173,17 @@ QWidget* EngineerPage::buildOperatorTab() {
   }
   comboTime_ = combo("cb_ComboKeyTime", {QStringLiteral("2s"), QStringLiteral("3s")}, comboGroup);
   comboForm->addRow(translated(new QLabel(comboGroup), "Combo key time:"), comboTime_);
-  layout->addWidget(comboGroup);
+  left->addWidget(comboGroup, 0, 1);
+
+  // The buttons of both profiles and the combination slots, each opening the key menu.
+  auto* profile1 = keyTable("gbProfile1", 101, keys::kButtonsPerProfile, 2, tab);
+  profile1->setTitle(caption(kProfileItemCaption));
+  auto* profile2 = keyTable("gbProfile2", 201, keys::kButtonsPerProfile, 2, tab);
+  profile2->setTitle(caption(kProfileItemCaption + 1));
+  auto* comboSlots = translated(keyTable("gbComboSlots", 1, keys::kCombinationSlotCount, 3, tab), "Combination slots");
+  left->addWidget(profile1, 1, 0);
+  left->addWidget(profile2, 1, 1);
+  left->setRowStretch(2, 1);
 
   auto* fireGroup = new QGroupBox(caption(kOffsetGroupCaption), tab);
   fireGroup->setObjectName(QStringLiteral("gbFireKey"));
@@ -166,7 +198,7 @@ QWidget* EngineerPage::buildOperatorTab() {
       box->setObjectName(QStringLiteral("edt_Offset%1%2").arg(QLatin1String(letter)).arg(k));
       box->setRange(-128, 127);
       box->setKeyboardTracking(false);
-      box->setFixedWidth(70);
+      box->setFixedWidth(60);
       offsets->addWidget(box, k, axis == fire::Axis::X ? 1 : 2);
       offsetBoxes_.push_back({axis, k, box});
       connect(box, &QSpinBox::valueChanged, this, [this, axis, k](int value) { gunOffsetChanged(axis, k, value); });
@@ -174,11 +206,16 @@ QWidget* EngineerPage::buildOperatorTab() {
   }
   importGunButton_ = new QPushButton(caption(kImportGunCaption), fireGroup);
   importGunButton_->setObjectName(QStringLiteral("Btn_ImportGunMacro"));
-  offsets->addWidget(importGunButton_, fire::kOffsetCount + 1, 0, 1, 3);
+  offsets->addWidget(importGunButton_, fire::kOffsetCount + 1, 0, 1, 8, Qt::AlignLeft);
   offsets->setRowStretch(fire::kOffsetCount + 2, 1);
+  // The operator's view of the fire keys, beside the offsets, as the advanced page binds them.
+  offsets->setColumnMinimumWidth(3, 24);
+  fireRows_ = new FireKeyRows(context_.session, context_.languages, context_.report, fireGroup);
+  fireRows_->placeIn(offsets, 0, 4);
   connect(importGunButton_, &QPushButton::clicked, this, &EngineerPage::importGunPresets);
-  layout->addWidget(fireGroup);
-  layout->addStretch(1);
+  right->addWidget(fireGroup);
+  right->addWidget(comboSlots);
+  right->addStretch(1);
 
   connect(profile_, &QComboBox::activated, this, &EngineerPage::currentProfileChanged);
   connect(profileColour_, &QComboBox::activated, this, &EngineerPage::currentProfileChanged);
@@ -297,11 +334,65 @@ QWidget* EngineerPage::buildAdvancedTab() {
 
 QWidget* EngineerPage::buildGunTab() {
   auto* tab = new QWidget;
-  auto* layout = new QVBoxLayout(tab);
-  // Bound once the fire macro table lands.
-  auto* group = new QGroupBox(caption(151), tab);  // "Fire Key Setting"
+  auto* layout = new QHBoxLayout(tab);
+  auto* group = new QGroupBox(caption(kFireSettingCaption), tab);
   group->setObjectName(QStringLiteral("gbFireMacro"));
-  layout->addWidget(group);
+  auto* columns = new QHBoxLayout(group);
+  fireMacroForm_ = new QFormLayout;
+  QStringList numbers;
+  for (int n = 1; n <= fire::kFireMacroCount; ++n) numbers << QString::number(n);
+  fireMacroType_ = combo("cb_SOSType", {QString(), QString()}, group);
+  keepLeft_ = onOffCombo("cb_SOSLB", group);
+  fireStart_ = combo("cb_SOSStartIndex", numbers, group);
+  fireCount_ = combo("cb_SOSNumber", numbers, group);
+  QStringList colours;
+  for (int n = 0; n <= 10; ++n) colours << QString();
+  fireColour_ = combo("cb_SOSColor", colours, group);
+  for (QComboBox* box : {fireMacroType_, keepLeft_, fireStart_, fireCount_, fireColour_}) box->setMinimumWidth(170);
+  fireMacroForm_->addRow(translated(new QLabel(group), "Fire macro form:"), fireMacroType_);
+  fireMacroForm_->addRow(caption(kFireSettingCaption + 1), keepLeft_);
+  fireMacroForm_->addRow(caption(kFireSettingCaption + 2), fireStart_);
+  fireMacroForm_->addRow(caption(kFireSettingCaption + 3), fireCount_);
+  fireMacroForm_->addRow(translated(new QLabel(group), "Colour:"), fireColour_);
+  columns->addLayout(fireMacroForm_);
+
+  auto* listColumn = new QVBoxLayout;
+  fireMacroList_ = new QListWidget(group);
+  fireMacroList_->setObjectName(QStringLiteral("LB_ScriptName"));
+  fireMacroList_->setFixedSize(180, 250);
+  addFireMacro_ = new QPushButton(caption(kFireSettingCaption + 4), group);
+  addFireMacro_->setObjectName(QStringLiteral("btn_AddScript"));
+  deleteFireMacro_ = new QPushButton(caption(kFireSettingCaption + 5), group);
+  deleteFireMacro_->setObjectName(QStringLiteral("btn_DelScript"));
+  auto* buttons = new QHBoxLayout;
+  buttons->addWidget(addFireMacro_);
+  buttons->addWidget(deleteFireMacro_);
+  listColumn->addWidget(fireMacroList_);
+  listColumn->addLayout(buttons);
+  // What the key menu's fire macro list does for a button, reachable from here too.
+  assignTarget_ = new QComboBox(group);
+  assignTarget_->setObjectName(QStringLiteral("cb_ScriptButton"));
+  for (const int first : {101, 201}) {
+    for (int n = first; n < first + 12; ++n) assignTarget_->addItem(QString::number(n), n);
+  }
+  assignFireMacro_ = translated(new QPushButton(group), "Give to button");
+  assignFireMacro_->setObjectName(QStringLiteral("btn_AssignScript"));
+  auto* assignRow = new QHBoxLayout;
+  assignRow->addWidget(assignTarget_);
+  assignRow->addWidget(assignFireMacro_);
+  listColumn->addLayout(assignRow);
+  listColumn->addStretch(1);
+  columns->addLayout(listColumn);
+  layout->addWidget(group, 0, Qt::AlignTop);
+  layout->addStretch(1);
+
+  connect(fireMacroType_, &QComboBox::currentIndexChanged, this, &EngineerPage::fireMacroFormShown);
+  connect(fireMacroList_, &QListWidget::itemClicked, this, &EngineerPage::fireMacroSelected);
+  connect(addFireMacro_, &QPushButton::clicked, this, &EngineerPage::addFireMacro);
+  connect(deleteFireMacro_, &QPushButton::clicked, this, &EngineerPage::deleteFireMacro);
+  connect(assignFireMacro_, &QPushButton::clicked, this, &EngineerPage::assignFireMacro);
+  fillFireMacroList(0);
+  fireMacroFormShown(0);
   return tab;
 }
 
@@ -332,10 +423,25 @@ void EngineerPage::retranslate() {
     box->setItemText(0, tr("Disable"));
     box->setItemText(1, tr("Enable"));
   }
+  retranslateFireMacros();
 }
 
-void EngineerPage::applyLanguage(const shell::LayoutSection&, const shell::LanguageTable&) {
+void EngineerPage::retranslateFireMacros() {
+  fireMacroType_->setItemText(0, tr("Gun keys"));
+  fireMacroType_->setItemText(1, tr("LED colour"));
+  for (int item = 0; item < kUserColourItem; ++item) fireColour_->setItemText(item, tr("LED Color%1").arg(item + 1));
+  fireColour_->setItemText(kUserColourItem, tr("User Color"));
+}
+
+void EngineerPage::mousePressEvent(QMouseEvent* event) {
+  menu_->close();  // a click on the page closes the whole menu
+  PageWidget::mousePressEvent(event);
+}
+
+void EngineerPage::applyLanguage(const shell::LayoutSection& layout, const shell::LanguageTable& texts) {
+  menu_->close();  // its rows were captioned in the language before
   retranslate();
+  fireRows_->applyLanguage(layout, texts);
   tabs_->setGeometry(200, 60, kPageSize.width() - 220, kPageSize.height() - 120);
 }
 
@@ -351,6 +457,7 @@ void EngineerPage::applyAccess(const engineer::AccessView& view) {
 }
 
 void EngineerPage::opened(const QString&) {
+  menu_->close();
   tabs_->setCurrentIndex(0);
   refresh();
 }
@@ -383,6 +490,8 @@ void EngineerPage::refresh() {
   }
   comboTime_->setCurrentIndex(keys::comboKeyTimeItem(image));
   for (const auto& offset : offsetBoxes_) offset.box->setValue(fire::gunOffset(image, offset.axis, offset.k));
+  fireRows_->redraw();
+  recaptionKeys();
   filling_ = false;
 }
 
@@ -545,6 +654,185 @@ void EngineerPage::currentProfileChanged() {
   const auto outcome = engineer::setCurrentProfile(context_.session.connection(), *view, context_.session.general(),
                                                    profile_->currentIndex() + 1, profileColour_->currentIndex());
   reportLink(outcome.link, tr("The current profile"));
+}
+
+void EngineerPage::fillFireMacroList(int select) {
+  const auto& table = context_.fireMacros;
+  fireMacroList_->clear();
+  for (int k = 1; k <= table.used(); ++k) fireMacroList_->addItem(qs(keys::fireMacroName(k)));
+  if (select >= 1 && select <= table.used()) {
+    fireMacroList_->setCurrentRow(select - 1);
+    fireMacroList_->scrollToItem(fireMacroList_->currentItem());
+    fireMacroSelected();
+  }
+  addFireMacro_->setEnabled(table.used() < fire::kFireMacroCount);
+}
+
+void EngineerPage::fireMacroSelected() {
+  const auto code = context_.fireMacros.entry(fireMacroList_->currentRow() + 1);
+  if (!code) return;
+  const auto fields = fire::describeFireMacro(*code, shownFireMacro());
+  fireMacroType_->setCurrentIndex(fields.form == fire::FireMacroFields::Form::Colour ? 1 : 0);
+  keepLeft_->setCurrentIndex(fields.keepLeft ? 1 : 0);
+  fireStart_->setCurrentIndex(fields.start);
+  fireCount_->setCurrentIndex(fields.count - 1);
+  fireColour_->setCurrentIndex(fields.colour == fire::kUserColour ? kUserColourItem : fields.colour);
+}
+
+void EngineerPage::fireMacroFormShown(int formItem) {
+  const bool gunKeys = formItem == 0;
+  for (QWidget* field : {keepLeft_, fireStart_, fireCount_}) fireMacroForm_->setRowVisible(field, gunKeys);
+  fireMacroForm_->setRowVisible(fireColour_, !gunKeys);
+}
+
+fire::FireMacroFields EngineerPage::shownFireMacro() const {
+  fire::FireMacroFields fields;
+  fields.form = fireMacroType_->currentIndex() == 1 ? fire::FireMacroFields::Form::Colour
+                                                   : fire::FireMacroFields::Form::GunKeys;
+  fields.keepLeft = keepLeft_->currentIndex() == 1;
+  fields.start = fireStart_->currentIndex();
+  fields.count = fireCount_->currentIndex() + 1;
+  fields.colour = fireColour_->currentIndex() == kUserColourItem ? fire::kUserColour : fireColour_->currentIndex();
+  return fields;
+}
+
+void EngineerPage::addFireMacro() {
+  auto& table = context_.fireMacros;
+  const auto outcome = table.add(fire::fireMacroCode(shownFireMacro()));
+  if (!outcome.ok()) context_.report(outcome);
+  fillFireMacroList(table.used());
+}
+
+void EngineerPage::deleteFireMacro() {
+  const int k = fireMacroList_->currentRow() + 1;
+  if (k < 1) return;
+  int selected = 0;
+  const auto outcome = context_.fireMacros.remove(k, selected);
+  if (!outcome.ok()) context_.report(outcome);
+  fillFireMacroList(selected);
+}
+
+void EngineerPage::assignFireMacro() {
+  const int k = fireMacroList_->currentRow() + 1;
+  if (k < 1) return;
+  const int button = assignTarget_->currentData().toInt();
+  const auto outcome = fire::assignFireMacro(context_.session.connection(), button, context_.fireMacros, k);
+  reportLink(outcome.link, tr("Button %1").arg(button));
+  recaptionKeys();
+}
+
+QGroupBox* EngineerPage::keyTable(const char* name, int firstNumber, int count, int columns, QWidget* parent) {
+  auto* group = new QGroupBox(parent);
+  group->setObjectName(QLatin1String(name));
+  auto* grid = new QGridLayout(group);
+  grid->setSpacing(4);
+  const int rows = (count + columns - 1) / columns;
+  for (int i = 0; i < count; ++i) {
+    const int number = firstNumber + i;
+    auto* button = new QPushButton(group);
+    button->setObjectName(firstNumber < 100 ? QStringLiteral("btn_ComboKey%1").arg(number, 3, 10, QLatin1Char('0'))
+                                            : QStringLiteral("btn_Key%1").arg(number));
+    button->setFixedSize(110, 26);
+    grid->addWidget(button, i % rows, i / rows);
+    keyButtons_.emplace_back(number, button);
+    connect(button, &QPushButton::clicked, this, [this, number] { openKeyMenu(number); });
+  }
+  return group;
+}
+
+QPushButton* EngineerPage::keyButton(int number) const {
+  for (const auto& [each, button] : keyButtons_) {
+    if (each == number) return button;
+  }
+  return nullptr;
+}
+
+keys::KeyNamingInputs EngineerPage::naming() const {
+  auto inputs = keys::imageNaming(context_.session.image(), context_.session.connection().deviceInterfaceType(),
+                                  context_.languages.current());
+  inputs.fireMacroFile = context_.fireMacros.namingCodes();
+  return inputs;
+}
+
+void EngineerPage::recaptionKeys() {
+  const auto inputs = naming();
+  const auto& image = context_.session.image();
+  for (const auto& [number, button] : keyButtons_) {
+    const auto target = keys::engineerButton(number);
+    const auto code = target.target == keys::EngineerTarget::CombinationSlot
+                          ? keys::combinationSlotCode(image, target.index)
+                          : keys::buttonCode(image, target.target == keys::EngineerTarget::Profile1 ? 1 : 2, target.index);
+    const QString text = qs(keys::KeyFunctionName(code, inputs).text);
+    // The style's padding takes 20 of the button's width.
+    button->setText(QFontMetrics(button->font()).elidedText(text, Qt::ElideRight, button->width() - 26));
+    button->setToolTip(QStringLiteral("%1: %2 (%3)").arg(number).arg(text, qs(code.text())));
+  }
+}
+
+void EngineerPage::openKeyMenu(int number) {
+  menuButton_ = number;
+  const QPushButton* button = keyButton(number);
+  const auto& general = context_.session.general();
+  const keys::KeyMenuOptions options{number > 200 ? 2 : 1, general.gunDisplay, general.buttonEffect, true};
+  // The fire macros go to profile buttons only; a combination slot has no list to choose from.
+  std::vector<std::string> scripts;
+  if (number > 100) {
+    for (int k = 1; k <= context_.fireMacros.used(); ++k) scripts.push_back(keys::fireMacroName(k));
+  }
+  menu_->open(options, {}, QRect(button->mapTo(this, QPoint(0, 0)), button->size()), context_.layout,
+              context_.languages.current(), scripts);
+}
+
+void EngineerPage::showKeyAssignment(const keys::AssignmentOutcome& outcome) {
+  if (!outcome.messageKey.empty()) context_.showMessageKey(outcome.messageKey);
+  if (outcome.status == keys::AssignmentStatus::NoCode) {
+    context_.report(Outcome::failure(OutcomeKind::Refused, tr("This mouse has no code for that function.").toStdString()));
+  } else if (outcome.wrote) {
+    reportLink(outcome.link, tr("Button %1").arg(menuButton_));
+  }
+  refresh();
+}
+
+void EngineerPage::chooseLeaf(int tag) {
+  menu_->close();
+  auto& connection = context_.session.connection();
+  if (connection.suppressEdits()) return;
+  const auto view = optionsView();
+  const auto parameters = keys::codeParametersFor(context_.session.image(), view->state, naming(),
+                                                  menuButton_ > 200 ? 2 : 1, context_.session.general().gunDisplay);
+  const int button = menuButton_;
+  showKeyAssignment(writeKeepingCopy(context_.session, [&] {
+    return keys::assignEngineerButton(connection, button, tag, parameters, context_.languages.current());
+  }));
+}
+
+void EngineerPage::chooseScript(int index) {
+  menu_->close();
+  auto& connection = context_.session.connection();
+  if (connection.suppressEdits()) return;
+  const int button = menuButton_;
+  showKeyAssignment(writeKeepingCopy(context_.session, [&] {
+    return fire::assignFireMacro(connection, button, context_.fireMacros, index + 1);
+  }));
+}
+
+void EngineerPage::openKeyCombination() {
+  menu_->close();
+  if (context_.session.connection().suppressEdits() || combination_ != nullptr) return;
+  context_.lockWindow(true);
+  auto* dialog = new KeyCombinationWindow(context_.layout, context_.languages.current(), window());
+  const int button = menuButton_;
+  dialog->confirmed = [this, button](const keys::KeyCombinationResult& result) {
+    if (context_.session.connection().suppressEdits()) return;
+    menuButton_ = button;
+    showKeyAssignment(writeKeepingCopy(context_.session, [&] {
+      return keys::assignEngineerKeyCombination(context_.session.connection(), button, result,
+                                                context_.languages.current());
+    }));
+  };
+  dialog->finished = [this] { context_.lockWindow(false); };
+  combination_ = dialog;
+  dialog->showOver(window());
 }
 
 }  // namespace qmtr::gui

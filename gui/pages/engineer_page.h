@@ -6,8 +6,12 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QGroupBox>
+#include <QFormLayout>
 #include <QLabel>
+#include <QPointer>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTabWidget>
@@ -17,8 +21,11 @@
 #include "core/engineer/engineer_access.h"
 #include "core/engineer/profile_options.h"
 #include "core/fire/gun_presets.h"
+#include "gui/dialogs/key_combination_dialog.h"
+#include "gui/key_menu.h"
 #include "gui/pages/page_registry.h"
 #include "gui/pages/page_widget.h"
+#include "gui/widgets/fire_key_rows.h"
 
 namespace qmtr::gui {
 
@@ -35,6 +42,13 @@ public:
   void applyAccess(const engineer::AccessView& view);
   // Every control from the working copy.
   void refresh();
+  FireKeyRows* fireKeyRows() const { return fireRows_; }  // the Operator tab's
+  KeyMenu* keyMenu() const { return menu_; }
+  // The engineer key button 1..9 (combination slot), 101..112 or 201..212.
+  QPushButton* keyButton(int number) const;
+
+protected:
+  void mousePressEvent(QMouseEvent* event) override;
 
 private:
   QWidget* buildOperatorTab();
@@ -62,6 +76,24 @@ private:
   void gunOffsetChanged(fire::Axis axis, int k, int value);
   void importGunPresets();
   void currentProfileChanged();
+  // The Gun Confirm tab's fire macro table.
+  void fillFireMacroList(int select);  // select: entry 1..10, 0 for none
+  void fireMacroSelected();
+  void fireMacroFormShown(int formItem);
+  fire::FireMacroFields shownFireMacro() const;  // what the controls say
+  void addFireMacro();
+  void deleteFireMacro();
+  void assignFireMacro();
+  void retranslateFireMacros();
+  // The two profile key tables and the combination slots.
+  QGroupBox* keyTable(const char* name, int firstNumber, int count, int columns, QWidget* parent);
+  void recaptionKeys();
+  void openKeyMenu(int number);  // TLShowPnlMain_OnClick
+  void chooseLeaf(int tag);
+  void chooseScript(int index);
+  void openKeyCombination();
+  void showKeyAssignment(const keys::AssignmentOutcome& outcome);
+  keys::KeyNamingInputs naming() const;
   void reportLink(const device::LinkResult& result, const QString& what);
   std::unique_ptr<engineer::ProfileOptionsView> optionsView() const;
 
@@ -100,6 +132,22 @@ private:
   };
   std::vector<OffsetBox> offsetBoxes_;
   QPushButton* importGunButton_;
+  FireKeyRows* fireRows_;
+  std::vector<std::pair<int, QPushButton*>> keyButtons_;
+  KeyMenu* menu_;
+  int menuButton_ = -1;
+  QPointer<KeyCombinationWindow> combination_;
+  QFormLayout* fireMacroForm_;
+  QComboBox* fireMacroType_;  // `cb_SOSType`
+  QComboBox* keepLeft_;
+  QComboBox* fireStart_;
+  QComboBox* fireCount_;
+  QComboBox* fireColour_;
+  QListWidget* fireMacroList_;
+  QPushButton* addFireMacro_;
+  QPushButton* deleteFireMacro_;
+  QComboBox* assignTarget_;
+  QPushButton* assignFireMacro_;
   std::shared_ptr<void> refreshToken_;
 };
 

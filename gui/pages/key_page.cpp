@@ -11,6 +11,7 @@
 #include "core/macros/macro_button_links.h"
 #include "core/macros/macro_directory.h"
 #include "gui/widgets/slider_ruler.h"
+#include "gui/key_write_guard.h"
 #include "gui/language_translator.h"
 #include "gui/widgets/shared_settings.h"
 
@@ -51,25 +52,6 @@ QString physicalButtonName(int button) {
     default: return QObject::tr("Button %1: an extra button (a keyboard key as the mouse ships)").arg(button);
   }
 }
-
-// The working copies a key-page write changes before it sends them.
-struct KeySections {
-  image::VendorSection vendor;
-  image::UserSection user;
-  image::ProfileSection profile1;
-  image::ProfileSection profile2;
-
-  static KeySections of(const image::ConfigurationImage& image) {
-    return {image.vendor, image.user, image.profile1, image.profile2};
-  }
-  void restoreInto(image::ConfigurationImage& image) const {
-    image.vendor = vendor;
-    image.user = user;
-    image.profile1 = profile1;
-    image.profile2 = profile2;
-    image.rebuildKeyCodeStrings();
-  }
-};
 
 }  // namespace
 
@@ -223,7 +205,9 @@ void KeyPage::showEvent(QShowEvent* event) {
 }
 
 keys::KeyNamingInputs KeyPage::naming() const {
-  return keys::imageNaming(context_.session.image(), context_.session.connection().deviceInterfaceType(), texts());
+  auto inputs = keys::imageNaming(context_.session.image(), context_.session.connection().deviceInterfaceType(), texts());
+  inputs.fireMacroFile = context_.fireMacros.namingCodes();
+  return inputs;
 }
 
 keys::ButtonNameTable KeyPage::buttonNames() const {
@@ -293,15 +277,7 @@ bool KeyPage::editsAllowed() const { return !context_.session.connection().suppr
 
 template <typename Write>
 auto KeyPage::writeAndRedraw(Write write) {
-  // An operation changes the working copy before it sends it; when the mouse
-  // does not take the bytes, the copy goes back to what the mouse held, and the
-  // mouse is read again at the next poll in case part of the write landed.
-  const auto held = KeySections::of(context_.session.image());
-  const auto outcome = write();
-  if (outcome.wrote && !outcome.link) {
-    held.restoreInto(context_.session.image());
-    context_.session.connection().rereadAtNextPoll();
-  }
+  const auto outcome = writeKeepingCopy(context_.session, write);
   // One change can clear another in the mouse (a game-mode switch frees the
   // LED mode's slot), so everything shown comes from the copy again.
   redrawFromImage();

@@ -10,6 +10,7 @@
 
 #include "core/app/mouse_session.h"
 #include "core/common/outcome.h"
+#include "core/fire/fire_macro_table.h"
 #include "core/shell/language_table.h"
 #include "core/shell/layout_config.h"
 
@@ -32,6 +33,9 @@ struct PageContext {
   std::function<void(bool)> lockWindow;
   // Asks before a write that replaces what the mouse holds; true to go on.
   std::function<bool(const QString& question)> confirm;
+  // The engineer's fire macros, read once at start from the data folder;
+  // they name type-0B codes and fill the engineer's lists.
+  fire::FireMacroTable& fireMacros;
 };
 
 using PageMaker = PageWidget* (*)(PageContext& context, QWidget* parent);

@@ -68,11 +68,35 @@ FireKeyRows::FireKeyRows(app::MouseSession& session, const shell::Languages& lan
   }
 }
 
+void FireKeyRows::placeIn(QGridLayout* grid, int top, int column) {
+  inGrid_ = true;
+  note_->hide();
+  grid->addWidget(title_, top, column, 1, 4);
+  // Column heads longer than their column wrap rather than widen the grid.
+  for (QLabel* head : {repeatTitle_, intervalTitle_, continueTitle_}) {
+    head->setWordWrap(true);
+    head->setAlignment(Qt::AlignCenter);
+  }
+  grid->addWidget(repeatTitle_, top + 1, column + 1);
+  grid->addWidget(intervalTitle_, top + 1, column + 2);
+  grid->addWidget(continueTitle_, top + 1, column + 3);
+  for (int n = 1; n <= static_cast<int>(keys::kFireKeyCount); ++n) {
+    const Row& each = row(n);
+    each.repeat->setFixedSize(kRepeatSize);
+    each.interval->setFixedSize(kIntervalSize);
+    each.continues->setFixedSize(kTickSize);
+    grid->addWidget(each.caption, top + 1 + n, column);
+    grid->addWidget(each.repeat, top + 1 + n, column + 1);
+    grid->addWidget(each.interval, top + 1 + n, column + 2);
+    grid->addWidget(each.continues, top + 1 + n, column + 3, Qt::AlignCenter);
+  }
+}
+
 void FireKeyRows::applyLanguage(const shell::LayoutSection& layout, const shell::LanguageTable& texts) {
   const QString font = qs(texts.fontName());
   const auto caption = [&](QLabel* label, std::string_view key, std::string_view family) {
     label->setText(qs(texts.text(key)));
-    placeCaption(label, layout, family, font);
+    if (!inGrid_) placeCaption(label, layout, family, font);
   };
   caption(title_, "Str800", "Fire_Key_Lable");
   caption(repeatTitle_, "Str801", "Fire_Key_Count_Lable");
@@ -91,6 +115,7 @@ void FireKeyRows::applyLanguage(const shell::LayoutSection& layout, const shell:
     const auto repeatAt = layout.position(numbered("FK", n, "Cnt"));
     const auto intervalAt = layout.position(numbered("FK", n, "Delay"));
     const auto tickAt = layout.position(numbered("FK", n, "Continue"));
+    if (inGrid_) continue;  // the grid's page styles its own edits
     for (QLineEdit* edit : {each.repeat, each.interval}) {
       edit->setFont(editFont);
       edit->setStyleSheet(editStyle);
@@ -100,6 +125,7 @@ void FireKeyRows::applyLanguage(const shell::LayoutSection& layout, const shell:
     each.continues->move(tickAt.x, tickAt.y);
   }
 
+  if (inGrid_) return redraw();
   // Where a fire key comes from and what its numbers mean, under the rows.
   note_->setText(tr("A button fires these bursts once the key menu gives it a fire key (%1, %2). Repeat: shots "
                     "per press, 2 to 15; interval: milliseconds between shots, 1 to 4094; continuous: keep "

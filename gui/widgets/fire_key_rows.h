@@ -2,11 +2,12 @@
 // The three fire-key rows of the advanced page: for "Fire Key1" ... "Fire
 // Key3" a repeat edit (`Edt_Repeat<n>`), an interval edit (`Edt_DelayTime<n>`)
 // and a "continue" tick (`Img_Fire<n>Continue`). The controls are children of
-// the page at their layout places (`FK<n>Cnt`, `FK<n>Delay`, `FK<n>Continue`);
-// this object binds them to the core's fire-key operation. Every change is
+// the page at their layout places (`FK<n>Cnt`, `FK<n>Delay`, `FK<n>Continue`),
+// or cells of a grid the page gives them (placeIn); this object binds them to the core's fire-key operation. Every change is
 // written at once; a write the mouse does not take puts the rows back to what
 // it holds and says so.
 
+#include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QObject>
@@ -28,6 +29,10 @@ public:
   using Report = std::function<void(const Outcome&)>;
   FireKeyRows(app::MouseSession& session, const shell::Languages& languages, Report report, QWidget* page);
 
+  // Puts the title, the column heads and the rows into `grid` from cell
+  // (top, column) on, four columns wide; the layout places are not used
+  // afterwards, and the note under the rows is left out.
+  void placeIn(QGridLayout* grid, int top, int column);
   void applyLanguage(const shell::LayoutSection& layout, const shell::LanguageTable& texts);
   // The rows as the copy holds them for the profile the mouse runs.
   void redraw();
@@ -65,6 +70,7 @@ private:
   QLabel* continueTitle_;
   QLabel* note_;
   fire::FireKeySettings shown_{};
+  bool inGrid_ = false;
 };
 
 }  // namespace qmtr::gui
