@@ -136,19 +136,25 @@ Outcome restoreTemplateImage(device::Connection& connection, ImageBackups& backu
   if (!connection.isOpen()) return noMouse();
   device::LongOperationScope operation(connection);
   auto& image = connection.image();
-  const auto context = connection.repairContext();
-  applyVendorTemplate(image.vendor, context);
-  applyUserTemplate(image.user, context);
-  applyProfileTemplate(image.profile1, context);
-  applyProfileTemplate(image.profile2, context);
-  applyIdentityPattern(image.identity, connection.deviceInterfaceType());
-  image.DataBufToUI();
+  const auto applyTemplates = [&] {
+    const auto context = connection.repairContext();
+    applyVendorTemplate(image.vendor, context);
+    applyUserTemplate(image.user, context);
+    applyProfileTemplate(image.profile1, context);
+    applyProfileTemplate(image.profile2, context);
+    applyIdentityPattern(image.identity, connection.deviceInterfaceType());
+    image.DataBufToUI();
+  };
   if (!hasImage(connection.deviceInterfaceType())) {
+    applyTemplates();
     (void)connection.requestReconnect();
     return Outcome::done("The templates are shown; this mouse's type has no image to write.");
   }
+  // The backup comes first: when it cannot be made, nothing was written and
+  // the pages must still show what the mouse holds, not the templates.
   const auto snapshot = captureBackup(connection, backups);
   if (!snapshot.outcome.ok()) return snapshot.outcome;
+  applyTemplates();
   // The macro area empties; the controller-LED block and the patch code that
   // share the macro block stay the mouse's.
   std::fill_n(image.macroBuffer.begin(), kMacroArea.size, std::uint8_t{0});

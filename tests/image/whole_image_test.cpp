@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <fstream>
 
 #include "core/image/checksum.h"
@@ -198,18 +200,31 @@ TEST(Restore, TemplateDefaultEmptiesMacrosAndKeepsTheLedBlock) {
   EXPECT_EQ(written[301], 0xE0) << "the identity pattern carries the mouse's type";
 }
 
-TEST(Restore, NothingIsWrittenWhenTheBackupCannotBeTaken) {
-  device::SimulatedMouseOptions options;
-  Harness h(options);
-  ASSERT_TRUE(h.connect());
-  const auto before = h.link.mouse->image();
-  h.link.mouse->unplug();
-  const auto outcome = restoreDefaultImage(h.connection, h.backups, 2);
-  EXPECT_EQ(outcome.kind, OutcomeKind::TransferFailed);
-  h.link.mouse->plugIn();
-  EXPECT_EQ(h.link.mouse->image(), before);
-  EXPECT_EQ(h.framesStartingWith("> 40 07"), 0u);
-  EXPECT_FALSE(h.connection.suppressEdits());
+// Without a backup nothing is written, and the pages keep showing what the
+// mouse holds: the working copies stay as they were read.
+TEST(Restore, NothingIsWrittenOrShownWhenTheBackupCannotBeTaken) {
+  using Restore = std::function<Outcome(device::Connection&, ImageBackups&)>;
+  const std::pair<const char*, Restore> cases[] = {
+      {"default 2", [](device::Connection& c, ImageBackups& b) { return restoreDefaultImage(c, b, 2); }},
+      {"templates", [](device::Connection& c, ImageBackups& b) { return restoreTemplateImage(c, b); }},
+  };
+  for (const auto& [name, restore] : cases) {
+    Harness h;
+    ASSERT_TRUE(h.connect());
+    const auto before = h.link.mouse->image();
+    const auto shown = h.connection.image();
+    h.link.mouse->unplug();
+    const auto outcome = restore(h.connection, h.backups);
+    EXPECT_EQ(outcome.kind, OutcomeKind::TransferFailed) << name;
+    h.link.mouse->plugIn();
+    EXPECT_EQ(h.link.mouse->image(), before) << name;
+    EXPECT_EQ(h.framesStartingWith("> 40 07"), 0u) << name;
+    EXPECT_FALSE(h.connection.suppressEdits()) << name;
+    const auto& now = h.connection.image();
+    EXPECT_TRUE(now.vendor == shown.vendor && now.user == shown.user && now.profile1 == shown.profile1 &&
+                now.profile2 == shown.profile2 && now.identity == shown.identity)
+        << name << ": the working copies changed";
+  }
 }
 
 TEST(Restore, NoMouseMeansNothingHappens) {
