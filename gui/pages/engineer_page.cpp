@@ -1,5 +1,7 @@
 #include "gui/pages/engineer_page.h"
 
+#include <algorithm>
+
 #include <QFileDialog>
 #include <QFontMetrics>
 #include <QFormLayout>
@@ -173,6 +175,11 @@ QWidget* EngineerPage::buildOperatorTab() {
   }
   comboTime_ = combo("cb_ComboKeyTime", {QStringLiteral("2s"), QStringLiteral("3s")}, comboGroup);
   comboForm->addRow(translated(new QLabel(comboGroup), "Combo key time:"), comboTime_);
+  aim_ = combo("cb_AIM", {}, comboGroup);
+  for (int step = 1; step <= keys::kAimStepCount; ++step) aim_->addItem(QString());
+  comboForm->addRow(translated(new QLabel(comboGroup), "AIM DPI:"), aim_);
+  ledModeSwitch_ = combo("cb_ChangeLEDModeFun", {QString(), QString()}, comboGroup);
+  comboForm->addRow(translated(new QLabel(comboGroup), "LED mode switch:"), ledModeSwitch_);
   left->addWidget(comboGroup, 0, 1);
 
   // The buttons of both profiles and the combination slots, each opening the key menu.
@@ -224,6 +231,8 @@ QWidget* EngineerPage::buildOperatorTab() {
   }
   connect(offset_, &QLineEdit::textEdited, this, &EngineerPage::profileSwitchChanged);
   connect(comboTime_, &QComboBox::activated, this, &EngineerPage::comboTimeChanged);
+  connect(aim_, &QComboBox::activated, this, &EngineerPage::aimChanged);
+  connect(ledModeSwitch_, &QComboBox::activated, this, &EngineerPage::ledModeSwitchChanged);
   return tab;
 }
 
@@ -424,6 +433,8 @@ void EngineerPage::retranslate() {
     box->setItemText(1, tr("Enable"));
   }
   retranslateFireMacros();
+  ledModeSwitch_->setItemText(0, tr("None"));
+  ledModeSwitch_->setItemText(1, tr("Right + Backward"));
 }
 
 void EngineerPage::retranslateFireMacros() {
@@ -441,6 +452,10 @@ void EngineerPage::mousePressEvent(QMouseEvent* event) {
 void EngineerPage::applyLanguage(const shell::LayoutSection& layout, const shell::LanguageTable& texts) {
   menu_->close();  // its rows were captioned in the language before
   retranslate();
+  // The AIM items are the DPI value table's texts, which follow the language.
+  for (int step = 1; step <= keys::kAimStepCount; ++step) {
+    aim_->setItemText(step - 1, qs(keys::aimDisplay(step, texts).label));
+  }
   fireRows_->applyLanguage(layout, texts);
   tabs_->setGeometry(200, 60, kPageSize.width() - 220, kPageSize.height() - 120);
 }
@@ -489,6 +504,8 @@ void EngineerPage::refresh() {
                              : view->state.code.combinationItems[static_cast<std::size_t>(function)]);
   }
   comboTime_->setCurrentIndex(keys::comboKeyTimeItem(image));
+  aim_->setCurrentIndex(std::clamp(view->state.aimItem, 0, keys::kAimStepCount - 1));
+  ledModeSwitch_->setCurrentIndex(view->state.ledModeSwitchItem);
   for (const auto& offset : offsetBoxes_) offset.box->setValue(fire::gunOffset(image, offset.axis, offset.k));
   fireRows_->redraw();
   recaptionKeys();
@@ -646,6 +663,32 @@ void EngineerPage::importGunPresets() {
 void EngineerPage::comboTimeChanged(int item) {
   if (filling_) return;
   reportLink(keys::setComboKeyTime(context_.session.connection(), item).link, tr("The combo key time"));
+}
+
+void EngineerPage::aimChanged(int item) {
+  writeOption(tr("The AIM DPI"), [&](engineer::ProfileOptionsView& view) {
+    return keys::setAimIndex(context_.session.connection(), view.state, item, view.names, view.functions);
+  });
+}
+
+void EngineerPage::ledModeSwitchChanged(int item) {
+  writeOption(tr("The LED mode switch"), [&](engineer::ProfileOptionsView& view) {
+    return keys::setLedModeSwitch(context_.session.connection(), view.state, item, view.names, view.functions);
+  });
+}
+
+void EngineerPage::writeOption(const QString& what,
+                               const std::function<keys::OptionOutcome(engineer::ProfileOptionsView&)>& write) {
+  if (filling_) return;
+  auto view = optionsView();
+  const auto outcome = writeKeepingCopy(context_.session, [&] { return write(*view); });
+  if (!outcome.message.empty()) {
+    context_.report(Outcome::failure(OutcomeKind::Refused, outcome.message));
+  } else if (outcome.wrote) {
+    reportLink(outcome.link, what);
+  }
+  // Redrawn from the copy: a refused or failed choice shows what the mouse holds.
+  refresh();
 }
 
 void EngineerPage::currentProfileChanged() {

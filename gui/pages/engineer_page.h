@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -73,6 +74,11 @@ private:
   void profileSwitchChanged();
   void combinationChanged(keys::ComboFunction function, int item);
   void comboTimeChanged(int item);
+  void aimChanged(int item);
+  void ledModeSwitchChanged(int item);
+  // A profile-option write on options decoded afresh; the copy goes back when the
+  // mouse does not take it, and the controls show what the mouse holds.
+  void writeOption(const QString& what, const std::function<keys::OptionOutcome(engineer::ProfileOptionsView&)>& write);
   void gunOffsetChanged(fire::Axis axis, int k, int value);
   void importGunPresets();
   void currentProfileChanged();
@@ -125,6 +131,8 @@ private:
   QLineEdit* offset_;
   std::vector<std::pair<keys::ComboFunction, QComboBox*>> combinationBoxes_;
   QComboBox* comboTime_;
+  QComboBox* aim_;            // `cb_AIM`: the AIM keys' DPI step
+  QComboBox* ledModeSwitch_;  // `cb_ChangeLEDModeFun`
   struct OffsetBox {
     fire::Axis axis;
     int k;  // 1..10
