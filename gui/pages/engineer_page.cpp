@@ -179,7 +179,8 @@ QWidget* EngineerPage::buildOperatorTab() {
   for (int step = 1; step <= keys::kAimStepCount; ++step) aim_->addItem(QString());
   comboForm->addRow(translated(new QLabel(comboGroup), "AIM DPI:"), aim_);
   ledModeSwitch_ = combo("cb_ChangeLEDModeFun", {QString(), QString()}, comboGroup);
-  comboForm->addRow(translated(new QLabel(comboGroup), "LED mode switch:"), ledModeSwitch_);
+  comboForm->addRow(translated(new QLabel(comboGroup), "LED switch:"), ledModeSwitch_);
+  for (QComboBox* box : comboGroup->findChildren<QComboBox*>()) box->setMinimumWidth(120);
   left->addWidget(comboGroup, 0, 1);
 
   // The buttons of both profiles and the combination slots, each opening the key menu.
@@ -434,7 +435,7 @@ void EngineerPage::retranslate() {
   }
   retranslateFireMacros();
   ledModeSwitch_->setItemText(0, tr("None"));
-  ledModeSwitch_->setItemText(1, tr("Right + Backward"));
+  ledModeSwitch_->setItemText(1, tr("Right + Back"));
 }
 
 void EngineerPage::retranslateFireMacros() {
