@@ -1,16 +1,20 @@
 #include "gui/pages/engineer_page.h"
 
 #include <algorithm>
+#include <utility>
 
 #include <QFileDialog>
 #include <QFontMetrics>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QButtonGroup>
 #include <QHBoxLayout>
 #include <QLocale>
 #include <QRegularExpressionValidator>
 #include <QSpinBox>
+#include <QStandardItemModel>
+#include <QStackedLayout>
 #include <QVBoxLayout>
 
 #include "core/engineer/data_memory.h"
@@ -81,6 +85,7 @@ constexpr int kImportGunCaption = 12;
 constexpr int kOffsetGroupCaption = 150;  // "Fire Key X/Y Offset"
 constexpr int kFireSettingCaption = 151;  // then keep-left, start, number, "New Fire Key", "Delete Fire Key"
 constexpr int kUserColourItem = 10;
+constexpr int kDpiGroupCaption = 47;  // "CPI", then "CPI Steps:", "Current CPI:", "CPI 1:" ... "CPI 8:"
 
 QStringList colourItems() {
   QStringList items;
@@ -90,7 +95,8 @@ QStringList colourItems() {
 
 }  // namespace
 
-EngineerPage::EngineerPage(PageContext& context, QWidget* parent) : PageWidget(7, parent), context_(context) {
+EngineerPage::EngineerPage(PageContext& context, QWidget* parent)
+    : PageWidget(7, parent), context_(context), shared_(SharedSettings::of(context.session, context.languages)) {
   tabs_ = new QTabWidget(this);
   tabs_->setObjectName(QStringLiteral("Pg_Parameter"));
   tabs_->addTab(buildOperatorTab(), QStringLiteral("  Operator  "));
@@ -107,17 +113,105 @@ EngineerPage::EngineerPage(PageContext& context, QWidget* parent) : PageWidget(7
       "QGroupBox::title { subcontrol-origin: margin; left: 8px; color: #38bdf8; }"
       "QLineEdit, QComboBox, QSpinBox, QListWidget { background: #0b1017; border: 1px solid #334155; padding: 2px 4px; }"
       "QListWidget::item:selected { background: #1e3a5f; color: #38bdf8; }"
-      "QPushButton { background: #1e293b; border: 1px solid #38bdf8; padding: 4px 10px; }"));
+      "QPushButton { background: #1e293b; border: 1px solid #38bdf8; padding: 4px 10px; }"
+      "QPushButton:checked { background: #1e3a5f; color: #38bdf8; }"
+      "QComboBox:disabled { color: #64748b; border-color: #1e293b; }"));
   menu_ = new KeyMenu(this);
   connect(menu_, &KeyMenu::leafChosen, this, &EngineerPage::chooseLeaf);
   connect(menu_, &KeyMenu::scriptChosen, this, &EngineerPage::chooseScript);
   connect(menu_, &KeyMenu::keyCombinationChosen, this, &EngineerPage::openKeyCombination);
   connect(tabs_, &QTabWidget::currentChanged, menu_, &KeyMenu::close);
+  connect(tabs_, &QTabWidget::currentChanged, this, [this](int index) { operatorSwitch_->setVisible(index == 0); });
   applyAccess({});
   refreshToken_ = context_.session.image().pagesRefresh().subscribe([this] { refresh(); });
 }
 
 QWidget* EngineerPage::buildOperatorTab() {
+  // The tab is full with the keys; the sensor view takes its place at the
+  // switch beside the tab bar, so neither view needs to scroll.
+  auto* tab = new QWidget;
+  auto* stack = new QStackedLayout(tab);
+  stack->addWidget(buildKeysView());
+  stack->addWidget(buildSensorView());
+  operatorSwitch_ = new QWidget(this);
+  auto* switchRow = new QHBoxLayout(operatorSwitch_);
+  switchRow->setContentsMargins(0, 0, 4, 2);
+  auto* views = new QButtonGroup(operatorSwitch_);
+  const std::pair<const char*, const char*> buttons[] = {{"btn_OperatorKeys", "Keys and profiles"},
+                                                         {"btn_OperatorSensor", "DPI and sensor"}};
+  for (int view = 0; view < 2; ++view) {
+    auto* button = translated(new QPushButton(operatorSwitch_), buttons[view].second);
+    button->setObjectName(QLatin1String(buttons[view].first));
+    button->setCheckable(true);
+    button->setChecked(view == 0);
+    views->addButton(button, view);
+    switchRow->addWidget(button);
+  }
+  connect(views, &QButtonGroup::idClicked, this, [this, stack](int view) {
+    menu_->close();
+    stack->setCurrentIndex(view);
+  });
+  tabs_->setCornerWidget(operatorSwitch_, Qt::TopRightCorner);
+  return tab;
+}
+
+QWidget* EngineerPage::buildSensorView() {
+  auto* view = new QWidget;
+  view->setObjectName(QStringLiteral("ts_OperatorSensor"));
+  auto* layout = new QHBoxLayout(view);
+
+  auto* dpiGroup = new QGroupBox(caption(kDpiGroupCaption), view);
+  dpiGroup->setObjectName(QStringLiteral("gbCPI"));
+  auto* dpiForm = new QFormLayout(dpiGroup);
+  QStringList levels;
+  for (int n = 1; n <= settings::kDpiLevels; ++n) levels << QString::number(n);
+  levelCount_ = combo("cb_CPISteps", levels, dpiGroup);
+  currentLevel_ = combo("cb_CurrentCPI", levels, dpiGroup);
+  dpiForm->addRow(caption(kDpiGroupCaption + 1), levelCount_);
+  dpiForm->addRow(caption(kDpiGroupCaption + 2), currentLevel_);
+  connect(levelCount_, &QComboBox::activated, this, &EngineerPage::levelCountChosen);
+  connect(currentLevel_, &QComboBox::activated, this, &EngineerPage::currentLevelChosen);
+  for (int n = 1; n <= settings::kDpiLevels; ++n) {
+    const QByteArray name = QStringLiteral("cb_CPI%1").arg(n).toLatin1();
+    auto* box = combo(name.constData(), {}, dpiGroup);
+    box->setMinimumWidth(110);
+    levelValues_[static_cast<std::size_t>(n - 1)] = box;
+    dpiForm->addRow(caption(kDpiGroupCaption + 2 + n), box);
+    connect(box, &QComboBox::activated, this, [this, n](int item) { levelValueChosen(n, item); });
+  }
+  reportRate_ = combo("cb_ReportRate", {}, dpiGroup);
+  for (const int hz : settings::kReportRates) reportRate_->addItem(QStringLiteral("%1 Hz").arg(hz));
+  dpiForm->addRow(qs(settings::reportRateField().caption), reportRate_);
+  connect(reportRate_, &QComboBox::activated, this, &EngineerPage::reportRateChosen);
+  layout->addWidget(dpiGroup, 0, Qt::AlignTop);
+
+  auto* optionGroup = translated(new QGroupBox(view), "Sensor options");
+  optionGroup->setObjectName(QStringLiteral("gbOptions"));
+  auto* optionGrid = new QGridLayout(optionGroup);
+  int row = 0;
+  for (const auto& field : settings::optionFields()) {
+    if (&field == &settings::reportRateField()) continue;  // it reconnects: the rate row above
+    QStringList items;
+    for (const auto& item : field.items) items << qs(item.text);
+    const QByteArray name = (QStringLiteral("cb_Option_") + qs(field.name)).toLatin1();
+    // The button effect's items are written in the controller's own tongue; the window says off and on.
+    auto* box = &field == &settings::buttonEffectField() ? onOffCombo(name.constData(), optionGroup)
+                                                          : combo(name.constData(), items, optionGroup);
+    box->setMinimumWidth(130);
+    const int column = row / 10 * 2;
+    optionGrid->addWidget(new QLabel(qs(field.caption), optionGroup), row % 10, column);
+    optionGrid->addWidget(box, row % 10, column + 1);
+    optionBoxes_.emplace_back(&field, box);
+    connect(box, &QComboBox::activated, this, [this, &field](int item) { optionChosen(field, item); });
+    ++row;
+  }
+  optionGrid->setRowStretch(10, 1);
+  layout->addWidget(optionGroup, 0, Qt::AlignTop);
+  layout->addStretch(1);
+  return view;
+}
+
+QWidget* EngineerPage::buildKeysView() {
   auto* tab = new QWidget;
   // Left the profile settings over the two profile key tables, right the fire
   // keys over the combination slots: each column fits the tab's height.
@@ -510,7 +604,83 @@ void EngineerPage::refresh() {
   for (const auto& offset : offsetBoxes_) offset.box->setValue(fire::gunOffset(image, offset.axis, offset.k));
   fireRows_->redraw();
   recaptionKeys();
+  redrawSensorView();
   filling_ = false;
+}
+
+void EngineerPage::redrawSensorView() {
+  const bool filling = std::exchange(filling_, true);
+  auto& settings = shared_->session();
+  const auto& dpi = settings.dpi().state();
+  const auto& values = settings.dpi().values();
+  levelCount_->setCurrentIndex(dpi.levelCountIndex);
+  for (int n = 1; n <= settings::kDpiLevels; ++n) {
+    QComboBox* box = levelValues_[static_cast<std::size_t>(n - 1)];
+    if (box->count() != values.count()) {
+      box->clear();
+      for (int i = 0; i < values.count(); ++i) box->addItem(qs(values.text(i)));
+    }
+    box->setCurrentIndex(dpi.valueComboIndex(n));
+    box->setEnabled(dpi.level(n).enabled);
+  }
+  // Only the levels in use can be made current.
+  for (int n = 1; n <= settings::kDpiLevels; ++n) {
+    auto* model = qobject_cast<QStandardItemModel*>(currentLevel_->model());
+    if (model) model->item(n - 1)->setEnabled(n <= dpi.currentLevelItems);
+  }
+  currentLevel_->setCurrentIndex(dpi.currentLevelIndex);
+  reportRate_->setCurrentIndex(settings.reportRate().comboIndex());
+  for (const auto& [field, box] : optionBoxes_) box->setCurrentIndex(settings.options().shownItem(*field));
+  filling_ = filling;
+}
+
+void EngineerPage::dpiWritten(const device::LinkResult& result, const QString& what) {
+  // The levels are decoded from the copy again: the view shows what the mouse holds.
+  auto& settings = shared_->session();
+  settings.dpi().load(settings.lighting().state().ledType);
+  redrawSensorView();
+  reportLink(result, what);
+}
+
+void EngineerPage::levelCountChosen(int item) {
+  if (filling_ || context_.session.connection().suppressEdits()) return redrawSensorView();
+  dpiWritten(shared_->session().dpi().setLevelCount(item + 1), tr("The number of DPI levels"));
+}
+
+void EngineerPage::currentLevelChosen(int item) {
+  if (filling_ || context_.session.connection().suppressEdits()) return redrawSensorView();
+  dpiWritten(shared_->session().dpi().setCurrentLevel(item + 1), tr("The current DPI level"));
+}
+
+void EngineerPage::levelValueChosen(int n, int item) {
+  if (filling_ || context_.session.connection().suppressEdits()) return redrawSensorView();
+  dpiWritten(shared_->session().dpi().settleDpiValue(n, item), tr("The value of DPI level %1").arg(n));
+}
+
+void EngineerPage::reportRateChosen(int item) {
+  if (filling_ || context_.session.connection().suppressEdits()) return redrawSensorView();
+  auto& connection = context_.session.connection();
+  auto& rate = shared_->session().reportRate();
+  const int hz = settings::kReportRates.at(static_cast<std::size_t>(item));
+  // A new rate makes the mouse re-enumerate; the window stays covered until it is read again.
+  const bool reconnects = hz != rate.rememberedRate();
+  if (reconnects) connection.longOperation().notify(true);
+  const auto change = rate.setReportRate(hz);
+  if (reconnects) connection.longOperation().notify(false);
+  if (!change.write) rate.load();
+  redrawSensorView();
+  reportLink(change.write, tr("The report rate"));
+  if (change.reconnected) reportLink(change.reconnect, tr("The reconnect request"));
+}
+
+void EngineerPage::optionChosen(const settings::OptionField& field, int item) {
+  if (filling_) return;
+  auto& options = shared_->session().options();
+  const auto change = options.change(field, item);
+  // A byte the mouse did not take is not shown as chosen.
+  if (!change.link) options.load();
+  redrawSensorView();
+  reportLink(change.link, qs(field.caption));
 }
 
 std::unique_ptr<engineer::ProfileOptionsView> EngineerPage::optionsView() const {

@@ -27,6 +27,7 @@
 #include "gui/pages/page_registry.h"
 #include "gui/pages/page_widget.h"
 #include "gui/widgets/fire_key_rows.h"
+#include "gui/widgets/shared_settings.h"
 
 namespace qmtr::gui {
 
@@ -53,6 +54,8 @@ protected:
 
 private:
   QWidget* buildOperatorTab();
+  QWidget* buildKeysView();    // the Operator tab's profile options and key tables
+  QWidget* buildSensorView();  // its DPI, report rate and option combos
   QWidget* buildAdvancedTab();
   QWidget* buildGunTab();
 
@@ -82,6 +85,14 @@ private:
   void gunOffsetChanged(fire::Axis axis, int k, int value);
   void importGunPresets();
   void currentProfileChanged();
+  // The Operator tab's sensor view, bound to the settings the other pages share.
+  void levelCountChosen(int item);
+  void currentLevelChosen(int item);
+  void levelValueChosen(int n, int item);
+  void reportRateChosen(int item);
+  void optionChosen(const settings::OptionField& field, int item);
+  void dpiWritten(const device::LinkResult& result, const QString& what);
+  void redrawSensorView();
   // The Gun Confirm tab's fire macro table.
   void fillFireMacroList(int select);  // select: entry 1..10, 0 for none
   void fireMacroSelected();
@@ -156,6 +167,13 @@ private:
   QPushButton* deleteFireMacro_;
   QComboBox* assignTarget_;
   QPushButton* assignFireMacro_;
+  std::shared_ptr<SharedSettings> shared_;
+  QWidget* operatorSwitch_;  // beside the tabs: the Operator tab's keys or sensor view
+  QComboBox* levelCount_;    // `cb_CPISteps`
+  QComboBox* currentLevel_;  // `cb_CurrentCPI`
+  std::array<QComboBox*, settings::kDpiLevels> levelValues_{};  // `cb_CPI1`...
+  QComboBox* reportRate_;
+  std::vector<std::pair<const settings::OptionField*, QComboBox*>> optionBoxes_;
   std::shared_ptr<void> refreshToken_;
 };
 

@@ -1,24 +1,18 @@
 // The engineer page's AIM DPI and LED-mode switch combos send what the key
 // page's operations send, and show what the mouse holds afterwards.
 #include <gtest/gtest.h>
-#include <unistd.h>
-
-#include <QComboBox>
 
 #include "core/engineer/profile_options.h"
 #include "core/keys/combo_options.h"
 #include "core/keys/key_assignment.h"
 #include "core/keys/key_context.h"
 #include "core/keys/menu_tags.h"
-#include "gui/pages/engineer_page.h"
-#include "tests/gui/window_fixture.h"
+#include "tests/gui/engineer_fixture.h"
 
 namespace qmtr::gui {
 namespace {
 
 namespace fs = std::filesystem;
-
-fs::path testFolder(const char* name) { return fs::temp_directory_path() / (std::string(name) + std::to_string(::getpid())); }
 
 // Profile 1's fifth button becomes an AIM key, through the engineer key table's core operation.
 void giveAimKey(app::MouseSession& session, const shell::LanguageTable& language) {
@@ -30,27 +24,14 @@ void giveAimKey(app::MouseSession& session, const shell::LanguageTable& language
   ASSERT_TRUE(keys::assignEngineerButton(connection, 105, keys::tag::kAim, parameters, language).link);
 }
 
-class EngineerProfileOptionsTest : public WindowFixture {
+class EngineerProfileOptionsTest : public EngineerPageFixture {
 protected:
-  void SetUp() override {
-    ASSERT_NO_FATAL_FAILURE(openWindow(testFolder("qmtr-engineer-options-").string()));
-    ASSERT_NO_FATAL_FAILURE(connectMouse());
-    page = window->findChild<EngineerPage*>(QStringLiteral("gbPage7"));
-    ASSERT_NE(page, nullptr);
-    page->opened(QStringLiteral("Engineer"));
-    trace.clear();
-  }
-  QComboBox* box(const char* name) { return page->findChild<QComboBox*>(QLatin1String(name)); }
-  void choose(QComboBox* combo, int item) {
-    combo->setCurrentIndex(item);
-    emit combo->activated(item);
-  }
-  EngineerPage* page = nullptr;
+  void SetUp() override { ASSERT_NO_FATAL_FAILURE(openEngineerPage("qmtr-engineer-options-")); }
 };
 
 TEST_F(EngineerProfileOptionsTest, AimAndLedSwitchSendWhatTheKeyPageOperationsSend) {
   app::MouseSession oracle;
-  ASSERT_NO_FATAL_FAILURE(openOracle(oracle, testFolder("qmtr-engineer-options-oracle-").string()));
+  ASSERT_NO_FATAL_FAILURE(openOracle(oracle, engineerTestFolder("qmtr-engineer-options-oracle-").string()));
   auto loaded = shell::Languages::loadBuiltIn();
   ASSERT_TRUE(loaded.languages);
   const auto& english = loaded.languages->current();
@@ -83,11 +64,11 @@ TEST_F(EngineerProfileOptionsTest, AimAndLedSwitchSendWhatTheKeyPageOperationsSe
     auto view = oracleView();
     const auto outcome = c.core(view);
     ASSERT_TRUE(outcome.wrote && outcome.link);
-    ASSERT_NE(box(c.control), nullptr);
-    choose(box(c.control), c.item);
+    ASSERT_NE(box(QLatin1String(c.control)), nullptr);
+    choose(box(QLatin1String(c.control)), c.item);
     ASSERT_FALSE(expected.empty());
     EXPECT_EQ(trace, expected);
-    EXPECT_EQ(box(c.control)->currentIndex(), c.item) << "redrawn from the copy";
+    EXPECT_EQ(box(QLatin1String(c.control))->currentIndex(), c.item) << "redrawn from the copy";
   }
   EXPECT_EQ(session.simulatedMouse()->image(), oracle.simulatedMouse()->image());
   EXPECT_TRUE(messages.isEmpty()) << messages.join(QStringLiteral("\n")).toStdString();
@@ -95,21 +76,21 @@ TEST_F(EngineerProfileOptionsTest, AimAndLedSwitchSendWhatTheKeyPageOperationsSe
 }
 
 TEST_F(EngineerProfileOptionsTest, AnAimChoiceWithoutAnAimKeyAsksForOneAndKeepsTheCombo) {
-  ASSERT_NE(box("cb_AIM"), nullptr);
-  const int before = box("cb_AIM")->currentIndex();
-  choose(box("cb_AIM"), 4);
+  ASSERT_NE(box(QStringLiteral("cb_AIM")), nullptr);
+  const int before = box(QStringLiteral("cb_AIM"))->currentIndex();
+  choose(box(QStringLiteral("cb_AIM")), 4);
   EXPECT_TRUE(trace.empty());
   ASSERT_EQ(messages.size(), 1);
   EXPECT_TRUE(messages[0].startsWith(QStringLiteral("Please select a AIM Key in Profile1 to Profile3")))
       << messages[0].toStdString();
-  EXPECT_EQ(box("cb_AIM")->currentIndex(), before);
+  EXPECT_EQ(box(QStringLiteral("cb_AIM"))->currentIndex(), before);
 }
 
 TEST_F(EngineerProfileOptionsTest, TheAimItemsAreTheDpiValueTexts) {
-  ASSERT_NE(box("cb_AIM"), nullptr);
-  ASSERT_EQ(box("cb_AIM")->count(), keys::kAimStepCount);
-  EXPECT_EQ(box("cb_AIM")->itemText(0), QStringLiteral("200"));
-  EXPECT_FALSE(box("cb_ChangeLEDModeFun")->itemText(1).isEmpty());
+  ASSERT_NE(box(QStringLiteral("cb_AIM")), nullptr);
+  ASSERT_EQ(box(QStringLiteral("cb_AIM"))->count(), keys::kAimStepCount);
+  EXPECT_EQ(box(QStringLiteral("cb_AIM"))->itemText(0), QStringLiteral("200"));
+  EXPECT_FALSE(box(QStringLiteral("cb_ChangeLEDModeFun"))->itemText(1).isEmpty());
 }
 
 }  // namespace
