@@ -85,6 +85,7 @@ constexpr int kImportGunCaption = 12;
 constexpr int kOffsetGroupCaption = 150;  // "Fire Key X/Y Offset"
 constexpr int kFireSettingCaption = 151;  // then keep-left, start, number, "New Fire Key", "Delete Fire Key"
 constexpr int kUserColourItem = 10;
+constexpr int kLedModeCaption = 46;   // "LED Mode Select"
 constexpr int kDpiGroupCaption = 47;  // "CPI", then "CPI Steps:", "Current CPI:", "CPI 1:" ... "CPI 8:"
 
 QStringList colourItems() {
@@ -206,7 +207,25 @@ QWidget* EngineerPage::buildSensorView() {
     ++row;
   }
   optionGrid->setRowStretch(10, 1);
-  layout->addWidget(optionGroup, 0, Qt::AlignTop);
+  auto* right = new QVBoxLayout;
+  right->addWidget(optionGroup);
+
+  auto* ledGroup = new QGroupBox(caption(kLedModeCaption), view);
+  ledGroup->setObjectName(QStringLiteral("gbLED"));
+  auto* ledForm = new QFormLayout(ledGroup);
+  ledMode_ = combo("cb_LEDMode", {}, ledGroup);
+  ledMode_->setMinimumWidth(170);
+  stepTime_ = new QLineEdit(ledGroup);
+  stepTime_->setObjectName(QStringLiteral("edt_StepTime"));
+  stepTime_->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,3}")), stepTime_));
+  stepTime_->setFixedWidth(60);
+  ledForm->addRow(translated(new QLabel(ledGroup), "LED mode:"), ledMode_);
+  ledForm->addRow(translated(new QLabel(ledGroup), "Step time:"), stepTime_);
+  connect(ledMode_, &QComboBox::activated, this, &EngineerPage::ledModeChosen);
+  connect(stepTime_, &QLineEdit::editingFinished, this, &EngineerPage::stepTimeEntered);
+  right->addWidget(ledGroup, 0, Qt::AlignLeft);
+  right->addStretch(1);
+  layout->addLayout(right);
   layout->addStretch(1);
   return view;
 }
@@ -631,7 +650,38 @@ void EngineerPage::redrawSensorView() {
   currentLevel_->setCurrentIndex(dpi.currentLevelIndex);
   reportRate_->setCurrentIndex(settings.reportRate().comboIndex());
   for (const auto& [field, box] : optionBoxes_) box->setCurrentIndex(settings.options().shownItem(*field));
+  const auto& lighting = settings.lighting();
+  ledMode_->clear();
+  const auto modes = lighting.modeItems();
+  for (std::size_t i = 0; i < modes.size(); ++i) {
+    if (!modes[i]) continue;
+    const auto& mode = *modes[i];
+    const QString name = mode.languageKey.empty() ? caption(mode.builtInCode)
+                                                  : qs(context_.languages.current().text(mode.languageKey));
+    ledMode_->addItem(name, static_cast<int>(i + 1));
+  }
+  ledMode_->setCurrentIndex(ledMode_->findData(lighting.state().selectedMode));
+  stepTime_->setText(QString::number(lighting.state().stepTime));
   filling_ = filling;
+}
+
+void EngineerPage::lightingWritten(const device::LinkResult& result, const QString& what) {
+  // Decoded from the copy again: a mode or time the mouse did not take is not shown.
+  shared_->session().lighting().load();
+  redrawSensorView();
+  reportLink(result, what);
+}
+
+void EngineerPage::ledModeChosen(int item) {
+  if (filling_ || context_.session.connection().suppressEdits()) return redrawSensorView();
+  lightingWritten(shared_->session().lighting().setEngineerMode(ledMode_->itemData(item).toInt()), tr("The LED mode"));
+}
+
+void EngineerPage::stepTimeEntered() {
+  if (filling_ || context_.session.connection().suppressEdits()) return redrawSensorView();
+  const QString text = stepTime_->text();
+  if (text.isEmpty() || text.toInt() == shared_->session().lighting().state().stepTime) return redrawSensorView();
+  lightingWritten(shared_->session().lighting().setStepTime(text.toLongLong()), tr("The step time"));
 }
 
 void EngineerPage::dpiWritten(const device::LinkResult& result, const QString& what) {

@@ -91,6 +91,9 @@ private:
   void levelValueChosen(int n, int item);
   void reportRateChosen(int item);
   void optionChosen(const settings::OptionField& field, int item);
+  void ledModeChosen(int item);
+  void stepTimeEntered();
+  void lightingWritten(const device::LinkResult& result, const QString& what);
   void dpiWritten(const device::LinkResult& result, const QString& what);
   void redrawSensorView();
   // The Gun Confirm tab's fire macro table.
@@ -174,6 +177,8 @@ private:
   std::array<QComboBox*, settings::kDpiLevels> levelValues_{};  // `cb_CPI1`...
   QComboBox* reportRate_;
   std::vector<std::pair<const settings::OptionField*, QComboBox*>> optionBoxes_;
+  QComboBox* ledMode_;  // `cb_LEDMode`: the offered modes, each item holding its mode number
+  QLineEdit* stepTime_; // `edt_StepTime`
   std::shared_ptr<void> refreshToken_;
 };
 

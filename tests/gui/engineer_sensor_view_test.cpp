@@ -3,6 +3,8 @@
 // from what the mouse holds.
 #include <gtest/gtest.h>
 
+#include <QLineEdit>
+
 #include "core/settings/option_table.h"
 #include "core/settings/settings_session.h"
 #include "tests/gui/engineer_fixture.h"
@@ -60,6 +62,55 @@ TEST_F(EngineerSensorViewTest, EachComboSendsWhatTheSettingsOperationSends) {
   EXPECT_EQ(box(QStringLiteral("cb_CurrentCPI"))->currentIndex(), core.dpi().state().currentLevelIndex)
       << "level 5 left the levels in use";
   EXPECT_FALSE(box(QStringLiteral("cb_CPI5"))->isEnabled());
+  EXPECT_TRUE(messages.isEmpty()) << messages.join(QStringLiteral("\n")).toStdString();
+  fs::remove_all(oracle.dataFolder());
+}
+
+TEST_F(EngineerSensorViewTest, LightingControlsSendWhatTheLightingOperationsSend) {
+  app::MouseSession oracle;
+  ASSERT_NO_FATAL_FAILURE(openOracle(oracle, engineerTestFolder("qmtr-engineer-lighting-oracle-").string()));
+  const settings::DpiValueTable values;
+  settings::SettingsSession core(oracle.connection(), values, oracle.general());
+  core.decodeImage();
+  std::vector<std::string> expected;
+  oracle.transport().setTrace(device::FrameTrace::collecting(expected));
+  QComboBox* mode = box(QStringLiteral("cb_LEDMode"));
+  auto* stepTime = page->findChild<QLineEdit*>(QStringLiteral("edt_StepTime"));
+  ASSERT_NE(mode, nullptr);
+  ASSERT_NE(stepTime, nullptr);
+  ASSERT_GE(mode->count(), 2) << "the mouse offers more than one mode";
+  const int otherItem = mode->currentIndex() == 0 ? 1 : 0;
+  const int otherMode = mode->itemData(otherItem).toInt();
+  struct Case {
+    const char* what;
+    std::function<device::LinkResult()> core;
+    std::function<void()> act;
+    std::function<bool()> shown;
+  };
+  const std::vector<Case> cases = {
+      {"another mode", [&] { return core.lighting().setEngineerMode(otherMode); }, [&] { choose(mode, otherItem); },
+       [&] { return mode->currentData().toInt() == otherMode; }},
+      {"a step time", [&] { return core.lighting().setStepTime(20); },
+       [&] {
+         stepTime->setText(QStringLiteral("20"));
+         emit stepTime->editingFinished();
+       },
+       [&] { return stepTime->text() == QStringLiteral("20"); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    expected.clear();
+    trace.clear();
+    ASSERT_TRUE(c.core());
+    c.act();
+    ASSERT_FALSE(expected.empty());
+    EXPECT_EQ(trace, expected);
+    EXPECT_TRUE(c.shown()) << "redrawn from the copy";
+  }
+  trace.clear();
+  emit stepTime->editingFinished();
+  EXPECT_TRUE(trace.empty()) << "an unchanged time is not sent again";
+  EXPECT_EQ(session.simulatedMouse()->image(), oracle.simulatedMouse()->image());
   EXPECT_TRUE(messages.isEmpty()) << messages.join(QStringLiteral("\n")).toStdString();
   fs::remove_all(oracle.dataFolder());
 }
