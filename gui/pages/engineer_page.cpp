@@ -23,6 +23,7 @@
 #include "core/engineer/usb_identity.h"
 #include "core/fire/fire_macro_table.h"
 #include "core/fire/gun_presets.h"
+#include "core/image/led_type.h"
 #include "core/keys/combo_options.h"
 #include "core/keys/key_context.h"
 #include "core/keys/profile_tables.h"
@@ -213,14 +214,20 @@ QWidget* EngineerPage::buildSensorView() {
   auto* ledGroup = new QGroupBox(caption(kLedModeCaption), view);
   ledGroup->setObjectName(QStringLiteral("gbLED"));
   auto* ledForm = new QFormLayout(ledGroup);
-  ledMode_ = combo("cb_LEDMode", {}, ledGroup);
+  ledType_ = combo("cb_LEDMode", {}, ledGroup);
+  for (const auto type : {image::LedType::RGB, image::LedType::Sync, image::LedType::MCULED, image::LedType::SPITLED}) {
+    ledType_->addItem(qs(image::ledTypeName(type)), static_cast<int>(type));
+  }
+  ledMode_ = combo("cb_BreMode", {}, ledGroup);
   ledMode_->setMinimumWidth(170);
   stepTime_ = new QLineEdit(ledGroup);
   stepTime_->setObjectName(QStringLiteral("edt_StepTime"));
   stepTime_->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,3}")), stepTime_));
   stepTime_->setFixedWidth(60);
+  ledForm->addRow(translated(new QLabel(ledGroup), "Lighting type:"), ledType_);
   ledForm->addRow(translated(new QLabel(ledGroup), "LED mode:"), ledMode_);
   ledForm->addRow(translated(new QLabel(ledGroup), "Step time:"), stepTime_);
+  connect(ledType_, &QComboBox::activated, this, &EngineerPage::ledTypeChosen);
   connect(ledMode_, &QComboBox::activated, this, &EngineerPage::ledModeChosen);
   connect(stepTime_, &QLineEdit::editingFinished, this, &EngineerPage::stepTimeEntered);
   right->addWidget(ledGroup, 0, Qt::AlignLeft);
@@ -578,6 +585,7 @@ void EngineerPage::applyAccess(const engineer::AccessView& view) {
   tabs_->setTabVisible(1, view.hiddenTabs);
   tabs_->setTabVisible(2, view.hiddenTabs);
   defaultButton_->setVisible(view.hiddenTabs);
+  ledType_->setEnabled(view.hiddenTabs);  // a new type rewrites the mode set: engineers only
   importGunButton_->setVisible(view.hiddenTabs);
   for (QWidget* widget : std::initializer_list<QWidget*>{identityVendor_, identityProduct_, identityVendorLabel_,
                                                          identityProductLabel_}) {
@@ -653,14 +661,16 @@ void EngineerPage::redrawSensorView() {
   const auto& lighting = settings.lighting();
   ledMode_->clear();
   const auto modes = lighting.modeItems();
-  for (std::size_t i = 0; i < modes.size(); ++i) {
-    if (!modes[i]) continue;
-    const auto& mode = *modes[i];
-    const QString name = mode.languageKey.empty() ? caption(mode.builtInCode)
-                                                  : qs(context_.languages.current().text(mode.languageKey));
-    ledMode_->addItem(name, static_cast<int>(i + 1));
+  for (const auto& mode : modes) {
+    if (!mode) {
+      ledMode_->addItem(QStringLiteral("------"));  // not offered: its choice is ignored
+      continue;
+    }
+    ledMode_->addItem(mode->languageKey.empty() ? caption(mode->builtInCode)
+                                                : qs(context_.languages.current().text(mode->languageKey)));
   }
-  ledMode_->setCurrentIndex(ledMode_->findData(lighting.state().selectedMode));
+  ledMode_->setCurrentIndex(lighting.state().selectedMode - 1);
+  ledType_->setCurrentIndex(ledType_->findData(static_cast<int>(lighting.state().ledType)));
   stepTime_->setText(QString::number(lighting.state().stepTime));
   filling_ = filling;
 }
@@ -672,9 +682,18 @@ void EngineerPage::lightingWritten(const device::LinkResult& result, const QStri
   reportLink(result, what);
 }
 
+void EngineerPage::ledTypeChosen(int item) {
+  if (filling_ || context_.session.connection().suppressEdits()) return redrawSensorView();
+  const auto type = static_cast<image::LedType>(ledType_->itemData(item).toInt());
+  if (type == shared_->session().lighting().state().ledType) return;
+  lightingWritten(shared_->session().changeLedType(type).link, tr("The LED type"));
+}
+
 void EngineerPage::ledModeChosen(int item) {
   if (filling_ || context_.session.connection().suppressEdits()) return redrawSensorView();
-  lightingWritten(shared_->session().lighting().setEngineerMode(ledMode_->itemData(item).toInt()), tr("The LED mode"));
+  const int mode = item + 1;
+  if (!shared_->session().lighting().modeOffered(mode)) return redrawSensorView();
+  lightingWritten(shared_->session().lighting().setEngineerMode(mode), tr("The LED mode"));
 }
 
 void EngineerPage::stepTimeEntered() {

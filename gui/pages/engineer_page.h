@@ -91,6 +91,7 @@ private:
   void levelValueChosen(int n, int item);
   void reportRateChosen(int item);
   void optionChosen(const settings::OptionField& field, int item);
+  void ledTypeChosen(int item);
   void ledModeChosen(int item);
   void stepTimeEntered();
   void lightingWritten(const device::LinkResult& result, const QString& what);
@@ -177,7 +178,8 @@ private:
   std::array<QComboBox*, settings::kDpiLevels> levelValues_{};  // `cb_CPI1`...
   QComboBox* reportRate_;
   std::vector<std::pair<const settings::OptionField*, QComboBox*>> optionBoxes_;
-  QComboBox* ledMode_;  // `cb_LEDMode`: the offered modes, each item holding its mode number
+  QComboBox* ledType_;  // `cb_LEDMode`: the LED type, for the unlocked page only
+  QComboBox* ledMode_;  // `cb_BreMode`: every mode of the type, the ones not offered struck out
   QLineEdit* stepTime_; // `edt_StepTime`
   std::shared_ptr<void> refreshToken_;
 };

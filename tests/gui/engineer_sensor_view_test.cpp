@@ -74,13 +74,16 @@ TEST_F(EngineerSensorViewTest, LightingControlsSendWhatTheLightingOperationsSend
   core.decodeImage();
   std::vector<std::string> expected;
   oracle.transport().setTrace(device::FrameTrace::collecting(expected));
-  QComboBox* mode = box(QStringLiteral("cb_LEDMode"));
+  QComboBox* mode = box(QStringLiteral("cb_BreMode"));
+  QComboBox* type = box(QStringLiteral("cb_LEDMode"));
+  ASSERT_NE(type, nullptr);
   auto* stepTime = page->findChild<QLineEdit*>(QStringLiteral("edt_StepTime"));
   ASSERT_NE(mode, nullptr);
   ASSERT_NE(stepTime, nullptr);
   ASSERT_GE(mode->count(), 2) << "the mouse offers more than one mode";
   const int otherItem = mode->currentIndex() == 0 ? 1 : 0;
-  const int otherMode = mode->itemData(otherItem).toInt();
+  const int otherMode = otherItem + 1;
+  ASSERT_TRUE(core.lighting().modeOffered(otherMode));
   struct Case {
     const char* what;
     std::function<device::LinkResult()> core;
@@ -89,7 +92,9 @@ TEST_F(EngineerSensorViewTest, LightingControlsSendWhatTheLightingOperationsSend
   };
   const std::vector<Case> cases = {
       {"another mode", [&] { return core.lighting().setEngineerMode(otherMode); }, [&] { choose(mode, otherItem); },
-       [&] { return mode->currentData().toInt() == otherMode; }},
+       [&] { return mode->currentIndex() == otherItem; }},
+      {"the sync type", [&] { return core.changeLedType(image::LedType::Sync).link; }, [&] { choose(type, 1); },
+       [&] { return type->currentText() == QStringLiteral("Sync"); }},
       {"a step time", [&] { return core.lighting().setStepTime(20); },
        [&] {
          stepTime->setText(QStringLiteral("20"));
