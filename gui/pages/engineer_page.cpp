@@ -1,14 +1,20 @@
 #include "gui/pages/engineer_page.h"
 
+#include <algorithm>
+#include <utility>
+
 #include <QFileDialog>
 #include <QFontMetrics>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QButtonGroup>
 #include <QHBoxLayout>
 #include <QLocale>
 #include <QRegularExpressionValidator>
 #include <QSpinBox>
+#include <QStandardItemModel>
+#include <QStackedLayout>
 #include <QVBoxLayout>
 
 #include "core/engineer/data_memory.h"
@@ -17,6 +23,7 @@
 #include "core/engineer/usb_identity.h"
 #include "core/fire/fire_macro_table.h"
 #include "core/fire/gun_presets.h"
+#include "core/image/led_type.h"
 #include "core/keys/combo_options.h"
 #include "core/keys/key_context.h"
 #include "core/keys/profile_tables.h"
@@ -79,6 +86,8 @@ constexpr int kImportGunCaption = 12;
 constexpr int kOffsetGroupCaption = 150;  // "Fire Key X/Y Offset"
 constexpr int kFireSettingCaption = 151;  // then keep-left, start, number, "New Fire Key", "Delete Fire Key"
 constexpr int kUserColourItem = 10;
+constexpr int kLedModeCaption = 46;   // "LED Mode Select"
+constexpr int kDpiGroupCaption = 47;  // "CPI", then "CPI Steps:", "Current CPI:", "CPI 1:" ... "CPI 8:"
 
 QStringList colourItems() {
   QStringList items;
@@ -88,7 +97,8 @@ QStringList colourItems() {
 
 }  // namespace
 
-EngineerPage::EngineerPage(PageContext& context, QWidget* parent) : PageWidget(7, parent), context_(context) {
+EngineerPage::EngineerPage(PageContext& context, QWidget* parent)
+    : PageWidget(7, parent), context_(context), shared_(SharedSettings::of(context.session, context.languages)) {
   tabs_ = new QTabWidget(this);
   tabs_->setObjectName(QStringLiteral("Pg_Parameter"));
   tabs_->addTab(buildOperatorTab(), QStringLiteral("  Operator  "));
@@ -105,17 +115,129 @@ EngineerPage::EngineerPage(PageContext& context, QWidget* parent) : PageWidget(7
       "QGroupBox::title { subcontrol-origin: margin; left: 8px; color: #38bdf8; }"
       "QLineEdit, QComboBox, QSpinBox, QListWidget { background: #0b1017; border: 1px solid #334155; padding: 2px 4px; }"
       "QListWidget::item:selected { background: #1e3a5f; color: #38bdf8; }"
-      "QPushButton { background: #1e293b; border: 1px solid #38bdf8; padding: 4px 10px; }"));
+      "QPushButton { background: #1e293b; border: 1px solid #38bdf8; padding: 4px 10px; }"
+      "QPushButton:checked { background: #1e3a5f; color: #38bdf8; }"
+      "QComboBox:disabled { color: #64748b; border-color: #1e293b; }"));
   menu_ = new KeyMenu(this);
   connect(menu_, &KeyMenu::leafChosen, this, &EngineerPage::chooseLeaf);
   connect(menu_, &KeyMenu::scriptChosen, this, &EngineerPage::chooseScript);
   connect(menu_, &KeyMenu::keyCombinationChosen, this, &EngineerPage::openKeyCombination);
   connect(tabs_, &QTabWidget::currentChanged, menu_, &KeyMenu::close);
+  connect(tabs_, &QTabWidget::currentChanged, this, [this](int index) { operatorSwitch_->setVisible(index == 0); });
   applyAccess({});
   refreshToken_ = context_.session.image().pagesRefresh().subscribe([this] { refresh(); });
 }
 
 QWidget* EngineerPage::buildOperatorTab() {
+  // The tab is full with the keys; the sensor view takes its place at the
+  // switch beside the tab bar, so neither view needs to scroll.
+  auto* tab = new QWidget;
+  auto* stack = new QStackedLayout(tab);
+  stack->addWidget(buildKeysView());
+  stack->addWidget(buildSensorView());
+  operatorSwitch_ = new QWidget(this);
+  auto* switchRow = new QHBoxLayout(operatorSwitch_);
+  switchRow->setContentsMargins(0, 0, 4, 2);
+  auto* views = new QButtonGroup(operatorSwitch_);
+  const std::pair<const char*, const char*> buttons[] = {{"btn_OperatorKeys", "Keys and profiles"},
+                                                         {"btn_OperatorSensor", "DPI and sensor"}};
+  for (int view = 0; view < 2; ++view) {
+    auto* button = translated(new QPushButton(operatorSwitch_), buttons[view].second);
+    button->setObjectName(QLatin1String(buttons[view].first));
+    button->setCheckable(true);
+    button->setChecked(view == 0);
+    views->addButton(button, view);
+    switchRow->addWidget(button);
+  }
+  connect(views, &QButtonGroup::idClicked, this, [this, stack](int view) {
+    menu_->close();
+    stack->setCurrentIndex(view);
+  });
+  tabs_->setCornerWidget(operatorSwitch_, Qt::TopRightCorner);
+  return tab;
+}
+
+QWidget* EngineerPage::buildSensorView() {
+  auto* view = new QWidget;
+  view->setObjectName(QStringLiteral("ts_OperatorSensor"));
+  auto* layout = new QHBoxLayout(view);
+
+  auto* dpiGroup = new QGroupBox(caption(kDpiGroupCaption), view);
+  dpiGroup->setObjectName(QStringLiteral("gbCPI"));
+  auto* dpiForm = new QFormLayout(dpiGroup);
+  QStringList levels;
+  for (int n = 1; n <= settings::kDpiLevels; ++n) levels << QString::number(n);
+  levelCount_ = combo("cb_CPISteps", levels, dpiGroup);
+  currentLevel_ = combo("cb_CurrentCPI", levels, dpiGroup);
+  dpiForm->addRow(caption(kDpiGroupCaption + 1), levelCount_);
+  dpiForm->addRow(caption(kDpiGroupCaption + 2), currentLevel_);
+  connect(levelCount_, &QComboBox::activated, this, &EngineerPage::levelCountChosen);
+  connect(currentLevel_, &QComboBox::activated, this, &EngineerPage::currentLevelChosen);
+  for (int n = 1; n <= settings::kDpiLevels; ++n) {
+    const QByteArray name = QStringLiteral("cb_CPI%1").arg(n).toLatin1();
+    auto* box = combo(name.constData(), {}, dpiGroup);
+    box->setMinimumWidth(110);
+    levelValues_[static_cast<std::size_t>(n - 1)] = box;
+    dpiForm->addRow(caption(kDpiGroupCaption + 2 + n), box);
+    connect(box, &QComboBox::activated, this, [this, n](int item) { levelValueChosen(n, item); });
+  }
+  reportRate_ = combo("cb_ReportRate", {}, dpiGroup);
+  for (const int hz : settings::kReportRates) reportRate_->addItem(QStringLiteral("%1 Hz").arg(hz));
+  dpiForm->addRow(qs(settings::reportRateField().caption), reportRate_);
+  connect(reportRate_, &QComboBox::activated, this, &EngineerPage::reportRateChosen);
+  layout->addWidget(dpiGroup, 0, Qt::AlignTop);
+
+  auto* optionGroup = translated(new QGroupBox(view), "Sensor options");
+  optionGroup->setObjectName(QStringLiteral("gbOptions"));
+  auto* optionGrid = new QGridLayout(optionGroup);
+  int row = 0;
+  for (const auto& field : settings::optionFields()) {
+    if (&field == &settings::reportRateField()) continue;  // it reconnects: the rate row above
+    QStringList items;
+    for (const auto& item : field.items) items << qs(item.text);
+    const QByteArray name = (QStringLiteral("cb_Option_") + qs(field.name)).toLatin1();
+    // The button effect's items are written in the controller's own tongue; the window says off and on.
+    auto* box = &field == &settings::buttonEffectField() ? onOffCombo(name.constData(), optionGroup)
+                                                          : combo(name.constData(), items, optionGroup);
+    box->setMinimumWidth(130);
+    const int column = row / 10 * 2;
+    optionGrid->addWidget(new QLabel(qs(field.caption), optionGroup), row % 10, column);
+    optionGrid->addWidget(box, row % 10, column + 1);
+    optionBoxes_.emplace_back(&field, box);
+    connect(box, &QComboBox::activated, this, [this, &field](int item) { optionChosen(field, item); });
+    ++row;
+  }
+  optionGrid->setRowStretch(10, 1);
+  auto* right = new QVBoxLayout;
+  right->addWidget(optionGroup);
+
+  auto* ledGroup = new QGroupBox(caption(kLedModeCaption), view);
+  ledGroup->setObjectName(QStringLiteral("gbLED"));
+  auto* ledForm = new QFormLayout(ledGroup);
+  ledType_ = combo("cb_LEDMode", {}, ledGroup);
+  for (const auto type : {image::LedType::RGB, image::LedType::Sync, image::LedType::MCULED, image::LedType::SPITLED}) {
+    ledType_->addItem(qs(image::ledTypeName(type)), static_cast<int>(type));
+  }
+  ledMode_ = combo("cb_BreMode", {}, ledGroup);
+  ledMode_->setMinimumWidth(170);
+  stepTime_ = new QLineEdit(ledGroup);
+  stepTime_->setObjectName(QStringLiteral("edt_StepTime"));
+  stepTime_->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,3}")), stepTime_));
+  stepTime_->setFixedWidth(60);
+  ledForm->addRow(translated(new QLabel(ledGroup), "Lighting type:"), ledType_);
+  ledForm->addRow(translated(new QLabel(ledGroup), "LED mode:"), ledMode_);
+  ledForm->addRow(translated(new QLabel(ledGroup), "Step time:"), stepTime_);
+  connect(ledType_, &QComboBox::activated, this, &EngineerPage::ledTypeChosen);
+  connect(ledMode_, &QComboBox::activated, this, &EngineerPage::ledModeChosen);
+  connect(stepTime_, &QLineEdit::editingFinished, this, &EngineerPage::stepTimeEntered);
+  right->addWidget(ledGroup, 0, Qt::AlignLeft);
+  right->addStretch(1);
+  layout->addLayout(right);
+  layout->addStretch(1);
+  return view;
+}
+
+QWidget* EngineerPage::buildKeysView() {
   auto* tab = new QWidget;
   // Left the profile settings over the two profile key tables, right the fire
   // keys over the combination slots: each column fits the tab's height.
@@ -173,6 +295,12 @@ QWidget* EngineerPage::buildOperatorTab() {
   }
   comboTime_ = combo("cb_ComboKeyTime", {QStringLiteral("2s"), QStringLiteral("3s")}, comboGroup);
   comboForm->addRow(translated(new QLabel(comboGroup), "Combo key time:"), comboTime_);
+  aim_ = combo("cb_AIM", {}, comboGroup);
+  for (int step = 1; step <= keys::kAimStepCount; ++step) aim_->addItem(QString());
+  comboForm->addRow(translated(new QLabel(comboGroup), "AIM DPI:"), aim_);
+  ledModeSwitch_ = combo("cb_ChangeLEDModeFun", {QString(), QString()}, comboGroup);
+  comboForm->addRow(translated(new QLabel(comboGroup), "LED switch:"), ledModeSwitch_);
+  for (QComboBox* box : comboGroup->findChildren<QComboBox*>()) box->setMinimumWidth(120);
   left->addWidget(comboGroup, 0, 1);
 
   // The buttons of both profiles and the combination slots, each opening the key menu.
@@ -224,6 +352,8 @@ QWidget* EngineerPage::buildOperatorTab() {
   }
   connect(offset_, &QLineEdit::textEdited, this, &EngineerPage::profileSwitchChanged);
   connect(comboTime_, &QComboBox::activated, this, &EngineerPage::comboTimeChanged);
+  connect(aim_, &QComboBox::activated, this, &EngineerPage::aimChanged);
+  connect(ledModeSwitch_, &QComboBox::activated, this, &EngineerPage::ledModeSwitchChanged);
   return tab;
 }
 
@@ -424,6 +554,8 @@ void EngineerPage::retranslate() {
     box->setItemText(1, tr("Enable"));
   }
   retranslateFireMacros();
+  ledModeSwitch_->setItemText(0, tr("None"));
+  ledModeSwitch_->setItemText(1, tr("Right + Back"));
 }
 
 void EngineerPage::retranslateFireMacros() {
@@ -441,6 +573,10 @@ void EngineerPage::mousePressEvent(QMouseEvent* event) {
 void EngineerPage::applyLanguage(const shell::LayoutSection& layout, const shell::LanguageTable& texts) {
   menu_->close();  // its rows were captioned in the language before
   retranslate();
+  // The AIM items are the DPI value table's texts, which follow the language.
+  for (int step = 1; step <= keys::kAimStepCount; ++step) {
+    aim_->setItemText(step - 1, qs(keys::aimDisplay(step, texts).label));
+  }
   fireRows_->applyLanguage(layout, texts);
   tabs_->setGeometry(200, 60, kPageSize.width() - 220, kPageSize.height() - 120);
 }
@@ -449,6 +585,7 @@ void EngineerPage::applyAccess(const engineer::AccessView& view) {
   tabs_->setTabVisible(1, view.hiddenTabs);
   tabs_->setTabVisible(2, view.hiddenTabs);
   defaultButton_->setVisible(view.hiddenTabs);
+  ledType_->setEnabled(view.hiddenTabs);  // a new type rewrites the mode set: engineers only
   importGunButton_->setVisible(view.hiddenTabs);
   for (QWidget* widget : std::initializer_list<QWidget*>{identityVendor_, identityProduct_, identityVendorLabel_,
                                                          identityProductLabel_}) {
@@ -489,10 +626,130 @@ void EngineerPage::refresh() {
                              : view->state.code.combinationItems[static_cast<std::size_t>(function)]);
   }
   comboTime_->setCurrentIndex(keys::comboKeyTimeItem(image));
+  aim_->setCurrentIndex(std::clamp(view->state.aimItem, 0, keys::kAimStepCount - 1));
+  ledModeSwitch_->setCurrentIndex(view->state.ledModeSwitchItem);
   for (const auto& offset : offsetBoxes_) offset.box->setValue(fire::gunOffset(image, offset.axis, offset.k));
   fireRows_->redraw();
   recaptionKeys();
+  redrawSensorView();
   filling_ = false;
+}
+
+void EngineerPage::redrawSensorView() {
+  const bool filling = std::exchange(filling_, true);
+  auto& settings = shared_->session();
+  const auto& dpi = settings.dpi().state();
+  const auto& values = settings.dpi().values();
+  levelCount_->setCurrentIndex(dpi.levelCountIndex);
+  for (int n = 1; n <= settings::kDpiLevels; ++n) {
+    QComboBox* box = levelValues_[static_cast<std::size_t>(n - 1)];
+    if (box->count() != values.count()) {
+      box->clear();
+      for (int i = 0; i < values.count(); ++i) box->addItem(qs(values.text(i)));
+    }
+    box->setCurrentIndex(dpi.valueComboIndex(n));
+    box->setEnabled(dpi.level(n).enabled);
+  }
+  // Only the levels in use can be made current.
+  for (int n = 1; n <= settings::kDpiLevels; ++n) {
+    auto* model = qobject_cast<QStandardItemModel*>(currentLevel_->model());
+    if (model) model->item(n - 1)->setEnabled(n <= dpi.currentLevelItems);
+  }
+  currentLevel_->setCurrentIndex(dpi.currentLevelIndex);
+  reportRate_->setCurrentIndex(settings.reportRate().comboIndex());
+  for (const auto& [field, box] : optionBoxes_) box->setCurrentIndex(settings.options().shownItem(*field));
+  const auto& lighting = settings.lighting();
+  ledMode_->clear();
+  const auto modes = lighting.modeItems();
+  for (const auto& mode : modes) {
+    if (!mode) {
+      ledMode_->addItem(QStringLiteral("------"));  // not offered: its choice is ignored
+      continue;
+    }
+    ledMode_->addItem(mode->languageKey.empty() ? caption(mode->builtInCode)
+                                                : qs(context_.languages.current().text(mode->languageKey)));
+  }
+  ledMode_->setCurrentIndex(lighting.state().selectedMode - 1);
+  ledType_->setCurrentIndex(ledType_->findData(static_cast<int>(lighting.state().ledType)));
+  stepTime_->setText(QString::number(lighting.state().stepTime));
+  filling_ = filling;
+}
+
+void EngineerPage::lightingWritten(const device::LinkResult& result, const QString& what) {
+  // Decoded from the copy again: a mode or time the mouse did not take is not shown.
+  shared_->session().lighting().load();
+  redrawSensorView();
+  reportLink(result, what);
+}
+
+void EngineerPage::ledTypeChosen(int item) {
+  if (filling_ || context_.session.connection().suppressEdits()) return redrawSensorView();
+  const auto type = static_cast<image::LedType>(ledType_->itemData(item).toInt());
+  if (type == shared_->session().lighting().state().ledType) return;
+  lightingWritten(shared_->session().changeLedType(type).link, tr("The LED type"));
+}
+
+void EngineerPage::ledModeChosen(int item) {
+  if (filling_ || context_.session.connection().suppressEdits()) return redrawSensorView();
+  const int mode = item + 1;
+  if (!shared_->session().lighting().modeOffered(mode)) return redrawSensorView();
+  lightingWritten(shared_->session().lighting().setEngineerMode(mode), tr("The LED mode"));
+}
+
+void EngineerPage::stepTimeEntered() {
+  if (filling_ || context_.session.connection().suppressEdits()) return redrawSensorView();
+  const QString text = stepTime_->text();
+  if (text.isEmpty() || text.toInt() == shared_->session().lighting().state().stepTime) return redrawSensorView();
+  lightingWritten(shared_->session().lighting().setStepTime(text.toLongLong()), tr("The step time"));
+}
+
+void EngineerPage::dpiWritten(const device::LinkResult& result, const QString& what) {
+  // The levels are decoded from the copy again: the view shows what the mouse holds.
+  auto& settings = shared_->session();
+  settings.dpi().load(settings.lighting().state().ledType);
+  redrawSensorView();
+  reportLink(result, what);
+}
+
+void EngineerPage::levelCountChosen(int item) {
+  if (filling_ || context_.session.connection().suppressEdits()) return redrawSensorView();
+  dpiWritten(shared_->session().dpi().setLevelCount(item + 1), tr("The number of DPI levels"));
+}
+
+void EngineerPage::currentLevelChosen(int item) {
+  if (filling_ || context_.session.connection().suppressEdits()) return redrawSensorView();
+  dpiWritten(shared_->session().dpi().setCurrentLevel(item + 1), tr("The current DPI level"));
+}
+
+void EngineerPage::levelValueChosen(int n, int item) {
+  if (filling_ || context_.session.connection().suppressEdits()) return redrawSensorView();
+  dpiWritten(shared_->session().dpi().settleDpiValue(n, item), tr("The value of DPI level %1").arg(n));
+}
+
+void EngineerPage::reportRateChosen(int item) {
+  if (filling_ || context_.session.connection().suppressEdits()) return redrawSensorView();
+  auto& connection = context_.session.connection();
+  auto& rate = shared_->session().reportRate();
+  const int hz = settings::kReportRates.at(static_cast<std::size_t>(item));
+  // A new rate makes the mouse re-enumerate; the window stays covered until it is read again.
+  const bool reconnects = hz != rate.rememberedRate();
+  if (reconnects) connection.longOperation().notify(true);
+  const auto change = rate.setReportRate(hz);
+  if (reconnects) connection.longOperation().notify(false);
+  if (!change.write) rate.load();
+  redrawSensorView();
+  reportLink(change.write, tr("The report rate"));
+  if (change.reconnected) reportLink(change.reconnect, tr("The reconnect request"));
+}
+
+void EngineerPage::optionChosen(const settings::OptionField& field, int item) {
+  if (filling_) return;
+  auto& options = shared_->session().options();
+  const auto change = options.change(field, item);
+  // A byte the mouse did not take is not shown as chosen.
+  if (!change.link) options.load();
+  redrawSensorView();
+  reportLink(change.link, qs(field.caption));
 }
 
 std::unique_ptr<engineer::ProfileOptionsView> EngineerPage::optionsView() const {
@@ -646,6 +903,32 @@ void EngineerPage::importGunPresets() {
 void EngineerPage::comboTimeChanged(int item) {
   if (filling_) return;
   reportLink(keys::setComboKeyTime(context_.session.connection(), item).link, tr("The combo key time"));
+}
+
+void EngineerPage::aimChanged(int item) {
+  writeOption(tr("The AIM DPI"), [&](engineer::ProfileOptionsView& view) {
+    return keys::setAimIndex(context_.session.connection(), view.state, item, view.names, view.functions);
+  });
+}
+
+void EngineerPage::ledModeSwitchChanged(int item) {
+  writeOption(tr("The LED mode switch"), [&](engineer::ProfileOptionsView& view) {
+    return keys::setLedModeSwitch(context_.session.connection(), view.state, item, view.names, view.functions);
+  });
+}
+
+void EngineerPage::writeOption(const QString& what,
+                               const std::function<keys::OptionOutcome(engineer::ProfileOptionsView&)>& write) {
+  if (filling_) return;
+  auto view = optionsView();
+  const auto outcome = writeKeepingCopy(context_.session, [&] { return write(*view); });
+  if (!outcome.message.empty()) {
+    context_.report(Outcome::failure(OutcomeKind::Refused, outcome.message));
+  } else if (outcome.wrote) {
+    reportLink(outcome.link, what);
+  }
+  // Redrawn from the copy: a refused or failed choice shows what the mouse holds.
+  refresh();
 }
 
 void EngineerPage::currentProfileChanged() {

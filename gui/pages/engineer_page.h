@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -26,6 +27,7 @@
 #include "gui/pages/page_registry.h"
 #include "gui/pages/page_widget.h"
 #include "gui/widgets/fire_key_rows.h"
+#include "gui/widgets/shared_settings.h"
 
 namespace qmtr::gui {
 
@@ -52,6 +54,8 @@ protected:
 
 private:
   QWidget* buildOperatorTab();
+  QWidget* buildKeysView();    // the Operator tab's profile options and key tables
+  QWidget* buildSensorView();  // its DPI, report rate and option combos
   QWidget* buildAdvancedTab();
   QWidget* buildGunTab();
 
@@ -73,9 +77,26 @@ private:
   void profileSwitchChanged();
   void combinationChanged(keys::ComboFunction function, int item);
   void comboTimeChanged(int item);
+  void aimChanged(int item);
+  void ledModeSwitchChanged(int item);
+  // A profile-option write on options decoded afresh; the copy goes back when the
+  // mouse does not take it, and the controls show what the mouse holds.
+  void writeOption(const QString& what, const std::function<keys::OptionOutcome(engineer::ProfileOptionsView&)>& write);
   void gunOffsetChanged(fire::Axis axis, int k, int value);
   void importGunPresets();
   void currentProfileChanged();
+  // The Operator tab's sensor view, bound to the settings the other pages share.
+  void levelCountChosen(int item);
+  void currentLevelChosen(int item);
+  void levelValueChosen(int n, int item);
+  void reportRateChosen(int item);
+  void optionChosen(const settings::OptionField& field, int item);
+  void ledTypeChosen(int item);
+  void ledModeChosen(int item);
+  void stepTimeEntered();
+  void lightingWritten(const device::LinkResult& result, const QString& what);
+  void dpiWritten(const device::LinkResult& result, const QString& what);
+  void redrawSensorView();
   // The Gun Confirm tab's fire macro table.
   void fillFireMacroList(int select);  // select: entry 1..10, 0 for none
   void fireMacroSelected();
@@ -125,6 +146,8 @@ private:
   QLineEdit* offset_;
   std::vector<std::pair<keys::ComboFunction, QComboBox*>> combinationBoxes_;
   QComboBox* comboTime_;
+  QComboBox* aim_;            // `cb_AIM`: the AIM keys' DPI step
+  QComboBox* ledModeSwitch_;  // `cb_ChangeLEDModeFun`
   struct OffsetBox {
     fire::Axis axis;
     int k;  // 1..10
@@ -148,6 +171,16 @@ private:
   QPushButton* deleteFireMacro_;
   QComboBox* assignTarget_;
   QPushButton* assignFireMacro_;
+  std::shared_ptr<SharedSettings> shared_;
+  QWidget* operatorSwitch_;  // beside the tabs: the Operator tab's keys or sensor view
+  QComboBox* levelCount_;    // `cb_CPISteps`
+  QComboBox* currentLevel_;  // `cb_CurrentCPI`
+  std::array<QComboBox*, settings::kDpiLevels> levelValues_{};  // `cb_CPI1`...
+  QComboBox* reportRate_;
+  std::vector<std::pair<const settings::OptionField*, QComboBox*>> optionBoxes_;
+  QComboBox* ledType_;  // `cb_LEDMode`: the LED type, for the unlocked page only
+  QComboBox* ledMode_;  // `cb_BreMode`: every mode of the type, the ones not offered struck out
+  QLineEdit* stepTime_; // `edt_StepTime`
   std::shared_ptr<void> refreshToken_;
 };
 
