@@ -52,7 +52,7 @@ MouseSettings decode(const image::ImageBytes& image) {
   MouseSettings settings;
   settings.identity = decodeIdentity(image);
   settings.modeAndProfile = image[image::offset::kModeAndProfile];
-  settings.modeParameters = {image[kGameModeMarkOffset], image[kGameModeOffsetOffset]};
+  settings.modeParameters = ModeParameters{image[kGameModeMarkOffset], image[kGameModeOffsetOffset]};
   settings.buttons = decodeButtons(image);
   settings.comboKeySeconds = decodeComboKeySeconds(image);
   settings.dpi = decodeDpi(image);
@@ -70,9 +70,9 @@ image::ImageBytes encode(const MouseSettings& settings, image::ImageBytes base) 
   const auto type = was.identity.interfaceType;
   if (settings.identity != was.identity) encodeIdentity(settings.identity, image);
   image[image::offset::kModeAndProfile] = settings.modeAndProfile;
-  if (settings.modeParameters != was.modeParameters) {
-    image[kGameModeMarkOffset] = settings.modeParameters.gameModeMark;
-    image[kGameModeOffsetOffset] = settings.modeParameters.offset;
+  if (settings.modeParameters && settings.modeParameters != was.modeParameters) {
+    image[kGameModeMarkOffset] = settings.modeParameters->gameModeMark;
+    image[kGameModeOffsetOffset] = settings.modeParameters->offset;
   }
   if (settings.buttons != was.buttons) encodeButtons(settings.buttons, image);
   if (settings.comboKeySeconds != was.comboKeySeconds) encodeComboKeySeconds(settings.comboKeySeconds, image);

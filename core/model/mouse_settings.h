@@ -9,6 +9,7 @@
 // writes nothing to the mouse.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -40,7 +41,9 @@ struct MouseSettings {
   IdentitySettings identity;
   // Low nibble: the profile in use (0 profile 1, 1 profile 2); high nibble the mode.
   std::uint8_t modeAndProfile = 0;
-  ModeParameters modeParameters;
+  // Always decoded; absent in settings files written before it was part of
+  // the form, and then the mouse keeps its own bytes.
+  std::optional<ModeParameters> modeParameters;
   ButtonSettings buttons;
   int comboKeySeconds = kShortComboKeySeconds;
   DpiSettings dpi;

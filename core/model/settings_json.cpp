@@ -481,8 +481,9 @@ SettingsJson toJson(const MouseSettings& settings) {
                       {"usbString", bytesAsText(identity.usbString)},
                       {"interfaceType", image::interfaceTypeName(identity.interfaceType)}};
   json["modeAndProfile"] = settings.modeAndProfile;
-  const auto& mode = settings.modeParameters;
-  json["modeParameters"] = {{"gameModeMark", mode.gameModeMark}, {"offset", mode.offset}};
+  if (const auto& mode = settings.modeParameters) {
+    json["modeParameters"] = {{"gameModeMark", mode->gameModeMark}, {"offset", mode->offset}};
+  }
   json["profiles"] = Json::array();
   for (const auto& profile : settings.buttons.profiles) {
     Json buttons = Json::array();
@@ -565,9 +566,10 @@ SettingsFromJson fromJson(const SettingsJson& json) {
   SettingsFromJson result;
   auto& settings = result.settings;
   if (!reader.object(json, "",
-                     {"format", "identity", "modeAndProfile", "modeParameters", "profiles", "combinationSlots", "comboKeySeconds", "dpi",
+                     {"format", "identity", "modeAndProfile", "profiles", "combinationSlots", "comboKeySeconds", "dpi",
                       "sensor", "lighting", "fireKeys", "gunPresets", "macros"},
-                     {"keyOptions"})) {
+                     // Files exported before the game mode's parameters were in the form lack them.
+                     {"keyOptions", "modeParameters"})) {
     result.problems = std::move(reader.problems);
     return result;
   }
@@ -578,7 +580,7 @@ SettingsFromJson fromJson(const SettingsJson& json) {
   reader.integer(json, "modeAndProfile", "", settings.modeAndProfile);
   if (json.contains("modeParameters") &&
       reader.object(json["modeParameters"], "modeParameters", {"gameModeMark", "offset"})) {
-    auto& mode = settings.modeParameters;
+    auto& mode = settings.modeParameters.emplace();
     reader.integer(json["modeParameters"], "gameModeMark", "modeParameters", mode.gameModeMark);
     reader.integer(json["modeParameters"], "offset", "modeParameters", mode.offset);
   }

@@ -131,6 +131,22 @@ TEST_F(QmtrctlSettings, ShowPrintsTheSettingsAsExportWritesThem) {
   EXPECT_NE(text.find("  modeParameters.gameModeMark: 15\n"), std::string::npos) << text;
 }
 
+// Exports written before the game mode's parameters were part of the form
+// still import; the mouse keeps its own bytes for them.
+TEST_F(QmtrctlSettings, AnExportWithoutTheGameModesParametersKeepsTheMouses) {
+  ASSERT_EQ(run("mode game").status, 0) << stderrText();
+  ASSERT_EQ(run("export " + path("a.json")).status, 0) << stderrText();
+  auto older = readJson("a.json");
+  older.erase("modeParameters");
+  older["profiles"][1]["buttons"][5] = {{"code", "09020000"}};
+  writeJson("older.json", older);
+  EXPECT_EQ(run("validate " + path("older.json")).status, 0) << stderrText();
+  ASSERT_EQ(run("import " + path("older.json")).status, 0) << stderrText();
+  const auto text = run("show").out;
+  EXPECT_NE(text.find("  modeParameters.gameModeMark: 15\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("  profiles[1].buttons[5]: 09020000"), std::string::npos) << text;
+}
+
 TEST_F(QmtrctlSettings, AnImportSendsOnlyThePartsThatChanged) {
   ASSERT_EQ(run("export " + path("a.json")).status, 0) << stderrText();
   ASSERT_EQ(run("save " + path("profile.bin")).status, 0) << stderrText();

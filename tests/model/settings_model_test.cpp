@@ -35,7 +35,7 @@ MouseSettings editedSettings(const image::ImageBytes& base) {
   auto settings = model::decode(base);
   settings.identity.usbString = "Renamed \xE9";
   settings.modeAndProfile = 0x01;
-  settings.modeParameters = {15, 0x18};
+  settings.modeParameters = model::ModeParameters{15, 0x18};
   settings.buttons.profiles[1][4] = keys::makeCode(keys::type::kDpi, keys::dpi_key::kUp, 0, 0x08);
   settings.buttons.combinationSlots[8] = keys::makeCode(keys::type::kKeyboard, keys::modifier::kCtrl, 0x04, 0);
   settings.dpi.count = 5;
