@@ -32,7 +32,7 @@ bool modeShown(int gun, int picture) {
   return false;
 }
 
-struct FieldSpec {
+struct FieldControl {
   const char* name;        // the edit's object name
   const char* family;      // its layout place
   const char* caption;     // its caption's layout family
@@ -40,7 +40,7 @@ struct FieldSpec {
   const char* pattern;     // what may be typed
 };
 
-constexpr std::array<FieldSpec, 6> kFields{{
+constexpr std::array<FieldControl, 6> kFields{{
     {"Edt_FireCnt1", "FireCnt1", "Gun_Marco_Fire_Count_Lable", "Str841", "[0-9]{0,3}"},
     {"Edt_FireX1", "FireX1", "Gun_Marco_Fire_X_Lable", "Str842", "-?[0-9]{0,3}"},
     {"Edt_FireX1Offset", "FireX1_Offset", "Gun_Marco_X_Offset_Lable", "Str843", "-?[0-9]{0,3}"},
@@ -114,12 +114,12 @@ GunPage::GunPage(PageContext& context, QWidget* parent)
     modes_.at(static_cast<std::size_t>(k - 1)) = mode;
   }
   for (int f = 0; f < kFieldCount; ++f) {
-    const auto& spec = kFields.at(static_cast<std::size_t>(f));
+    const auto& control = kFields.at(static_cast<std::size_t>(f));
     auto* edit = new QLineEdit(this);
-    edit->setObjectName(QLatin1String(spec.name));
+    edit->setObjectName(QLatin1String(control.name));
     edit->setAlignment(Qt::AlignCenter);
     edit->setValidator(
-        new QRegularExpressionValidator(QRegularExpression(QLatin1String(spec.pattern)), edit));
+        new QRegularExpressionValidator(QRegularExpression(QLatin1String(control.pattern)), edit));
     const auto field = static_cast<Field>(f);
     connect(edit, &QLineEdit::textEdited, this, [this, field] { edited(field); });
     edits_.at(static_cast<std::size_t>(f)) = edit;
@@ -186,9 +186,9 @@ void GunPage::applyLanguage(const shell::LayoutSection& layout, const shell::Lan
     gunModePicture(k)->move(at.x, at.y);
   }
   for (int f = 0; f < kFieldCount; ++f) {
-    const auto& spec = kFields.at(static_cast<std::size_t>(f));
-    captions_.at(static_cast<std::size_t>(f))->setText(qs(texts.text(spec.captionKey)));
-    placeCaption(captions_.at(static_cast<std::size_t>(f)), layout, spec.caption, font);
+    const auto& control = kFields.at(static_cast<std::size_t>(f));
+    captions_.at(static_cast<std::size_t>(f))->setText(qs(texts.text(control.captionKey)));
+    placeCaption(captions_.at(static_cast<std::size_t>(f)), layout, control.caption, font);
   }
   captions_.back()->setText(qs(texts.text("Str848")));
   placeCaption(captions_.back(), layout, "Gun_Marco_Color_Lable", font);
