@@ -157,6 +157,18 @@ AssignmentOutcome assignEngineerButton(device::Connection& connection, int butto
   return assignToEngineerButton(connection, buttonNumber, *code, text(language, entry->captionKey));
 }
 
+AssignmentOutcome assignEngineerStoredMacro(device::Connection& connection, int buttonNumber, std::size_t macroIndex,
+                                            const std::vector<StoredMacroName>& macros) {
+  const auto target = engineerButton(buttonNumber).target;
+  const bool profileButton = target == EngineerTarget::Profile1 || target == EngineerTarget::Profile2;
+  if (!profileButton || macroIndex >= macros.size() || macros[macroIndex].length == 0 ||
+      !image::hasImage(connection.deviceInterfaceType())) {
+    return {AssignmentStatus::NoCode, {}, {}, false, {}};
+  }
+  const auto& macro = macros[macroIndex];
+  return assignToEngineerButton(connection, buttonNumber, macroCode(macro.address), macro.name);
+}
+
 AssignmentOutcome assignEngineerCode(device::Connection& connection, int buttonNumber, const KeyFunctionCode& code,
                                      std::string caption) {
   return assignToEngineerButton(connection, buttonNumber, code, std::move(caption));

@@ -78,6 +78,10 @@ int engineerButtonNumber(std::string_view controlName);
 
 AssignmentOutcome assignEngineerButton(device::Connection& connection, int buttonNumber, int tag,
                                            CodeParameters parameters, const shell::LanguageTable& language);
+// Profile button 101..112 or 201..212 plays stored macro `macroIndex`; a
+// combination slot has no macro to play.
+AssignmentOutcome assignEngineerStoredMacro(device::Connection& connection, int buttonNumber, std::size_t macroIndex,
+                                            const std::vector<StoredMacroName>& macros);
 // A code chosen by its own means (a fire macro of the fire macro file).
 AssignmentOutcome assignEngineerCode(device::Connection& connection, int buttonNumber, const KeyFunctionCode& code,
                                      std::string caption);

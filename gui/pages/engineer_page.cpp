@@ -121,6 +121,7 @@ EngineerPage::EngineerPage(PageContext& context, QWidget* parent)
   menu_ = new KeyMenu(this);
   connect(menu_, &KeyMenu::leafChosen, this, &EngineerPage::chooseLeaf);
   connect(menu_, &KeyMenu::scriptChosen, this, &EngineerPage::chooseScript);
+  connect(menu_, &KeyMenu::macroChosen, this, &EngineerPage::chooseMacro);
   connect(menu_, &KeyMenu::keyCombinationChosen, this, &EngineerPage::openKeyCombination);
   connect(tabs_, &QTabWidget::currentChanged, menu_, &KeyMenu::close);
   connect(tabs_, &QTabWidget::currentChanged, this, [this](int index) { operatorSwitch_->setVisible(index == 0); });
@@ -1057,13 +1058,37 @@ void EngineerPage::openKeyMenu(int number) {
   const QPushButton* button = keyButton(number);
   const auto& general = context_.session.general();
   const keys::KeyMenuOptions options{number > 200 ? 2 : 1, general.gunDisplay, general.buttonEffect, true};
-  // The fire macros go to profile buttons only; a combination slot has no list to choose from.
+  // The fire macros and the macros the mouse stores go to profile buttons
+  // only; a combination slot has no list to choose from.
   std::vector<std::string> scripts;
+  std::vector<std::string> macroNames;
+  menuMacros_.clear();
   if (number > 100) {
     for (int k = 1; k <= context_.fireMacros.used(); ++k) scripts.push_back(keys::fireMacroName(k));
+    if (image::hasImage(context_.session.connection().deviceInterfaceType())) {
+      menuMacros_ = naming().macros;
+      for (const auto& macro : menuMacros_) {
+        if (macro.length != 0) macroNames.push_back(macro.name);
+      }
+    }
   }
-  menu_->open(options, {}, QRect(button->mapTo(this, QPoint(0, 0)), button->size()), context_.layout,
+  menu_->open(options, macroNames, QRect(button->mapTo(this, QPoint(0, 0)), button->size()), context_.layout,
               context_.languages.current(), scripts);
+}
+
+void EngineerPage::chooseMacro(int row) {
+  menu_->close();
+  auto& connection = context_.session.connection();
+  if (connection.suppressEdits()) return;
+  // The menu lists the entries in use only: its row counts those.
+  std::size_t entry = 0;
+  for (int inUse = -1; entry < menuMacros_.size(); ++entry) {
+    if (menuMacros_[entry].length != 0 && ++inUse == row) break;
+  }
+  const int button = menuButton_;
+  showKeyAssignment(writeKeepingCopy(context_.session, [&] {
+    return keys::assignEngineerStoredMacro(connection, button, entry, menuMacros_);
+  }));
 }
 
 void EngineerPage::showKeyAssignment(const keys::AssignmentOutcome& outcome) {

@@ -112,6 +112,7 @@ private:
   void openKeyMenu(int number);  // TLShowPnlMain_OnClick
   void chooseLeaf(int tag);
   void chooseScript(int index);
+  void chooseMacro(int row);  // a macro the mouse stores, among those the menu listed
   void openKeyCombination();
   void showKeyAssignment(const keys::AssignmentOutcome& outcome);
   keys::KeyNamingInputs naming() const;
@@ -159,6 +160,7 @@ private:
   std::vector<std::pair<int, QPushButton*>> keyButtons_;
   KeyMenu* menu_;
   int menuButton_ = -1;
+  std::vector<keys::StoredMacroName> menuMacros_;  // the directory as the menu was opened
   QPointer<KeyCombinationWindow> combination_;
   QFormLayout* fireMacroForm_;
   QComboBox* fireMacroType_;  // `cb_SOSType`

@@ -1,6 +1,6 @@
 // The engineer page's key tables: the buttons of both profiles and the
 // combination slots are captioned from the codes, open the key menu with the
-// fire macro list, and a choice sends what the core sends for that button.
+// fire macro list and the macros the mouse stores, and a choice sends what the core sends for that button.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -15,6 +15,7 @@
 #include "gui/key_menu_panel.h"
 #include "gui/pages/engineer_page.h"
 #include "tests/gui/window_fixture.h"
+#include "tests/macros/mouse_images.h"
 
 namespace qmtr::gui {
 namespace {
@@ -143,6 +144,29 @@ TEST_F(EngineerKeyTablesTest, TheFireMacroListGivesAProfileButtonItsEntry) {
   // A combination slot has no fire macro list.
   ASSERT_NO_FATAL_FAILURE(openMenu(3));
   EXPECT_EQ(page->keyMenu()->row(QStringLiteral("LB_Script_0")), nullptr);
+}
+
+TEST_F(EngineerKeyTablesTest, AStoredMacroPlaysOnAProfileButton) {
+  auto image = session.simulatedMouse()->image();
+  macros::testing::storeMacros(image, {{"Reload", macros::testing::macroOfLength(5)},
+                                       {"Burst", macros::testing::macroOfLength(9)}});
+  for (auto* mouse : {&session, &oracle}) {
+    mouse->simulatedMouse()->setImage(image);
+    ASSERT_TRUE(mouse->connection().readImage().link);
+  }
+  expected.clear();
+  trace.clear();
+  ASSERT_NO_FATAL_FAILURE(openMenu(207));
+  ASSERT_NO_FATAL_FAILURE(choose("LB_Name_1"));
+  ASSERT_TRUE(keys::assignEngineerStoredMacro(oracle.connection(), 207, 1, oracleNaming().macros).link);
+  EXPECT_EQ(trace, expected);
+  EXPECT_EQ(page->keyButton(207)->text(), QStringLiteral("Burst"));
+  EXPECT_EQ(mouseCode(241 + 4 * 6).substr(0, 2), "10");
+  EXPECT_EQ(session.simulatedMouse()->image(), oracle.simulatedMouse()->image());
+
+  // A combination slot has no macro list.
+  ASSERT_NO_FATAL_FAILURE(openMenu(3));
+  EXPECT_EQ(page->keyMenu()->row(QStringLiteral("LB_Name_0")), nullptr);
 }
 
 }  // namespace

@@ -129,6 +129,18 @@ TEST(Assignment, EngineerButtonsAndCombinationSlots) {
             AssignmentStatus::Assigned)
       << "no Left Key check on the engineer page";
   EXPECT_EQ(h.mouseCode(192), "01020000");
+
+  const std::vector<StoredMacroName> macros{{512, 40, "first"}, {0, 0, ""}, {552, 30, "second"}};
+  const auto macro = assignEngineerStoredMacro(h.connection, 205, 2, macros);
+  EXPECT_EQ(macro.caption, "second");
+  EXPECT_TRUE(macro.wrote);
+  EXPECT_EQ(h.mouseCode(241 + 4 * 4), "10022800");
+  h.link.takeTrace();
+  for (const auto& [button, index] : {std::pair{3, std::size_t{0}}, {101, std::size_t{1}}, {101, std::size_t{7}}}) {
+    EXPECT_EQ(assignEngineerStoredMacro(h.connection, button, index, macros).status, AssignmentStatus::NoCode)
+        << button << " " << index << ": a slot, a free entry, no entry";
+  }
+  EXPECT_TRUE(h.link.takeTrace().empty());
 }
 
 TEST(Assignment, NothingIsSentWhileEditsAreSuppressed) {
