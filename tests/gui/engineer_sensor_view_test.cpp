@@ -120,6 +120,62 @@ TEST_F(EngineerSensorViewTest, LightingControlsSendWhatTheLightingOperationsSend
   fs::remove_all(oracle.dataFolder());
 }
 
+TEST_F(EngineerSensorViewTest, ANewReportRateSendsWhatTheRateOperationSends) {
+  app::MouseSession oracle;
+  ASSERT_NO_FATAL_FAILURE(openOracle(oracle, engineerTestFolder("qmtr-engineer-rate-oracle-").string()));
+  const settings::DpiValueTable values;
+  settings::SettingsSession core(oracle.connection(), values, oracle.general());
+  core.decodeImage();
+  std::vector<std::string> expected;
+  oracle.transport().setTrace(device::FrameTrace::collecting(expected));
+  QComboBox* rate = box(QStringLiteral("cb_ReportRate"));
+  ASSERT_NE(rate, nullptr);
+  const int item = rate->currentIndex() == 0 ? 1 : 0;
+  const auto change = core.reportRate().setReportRate(settings::kReportRates[static_cast<std::size_t>(item)]);
+  ASSERT_TRUE(change.write);
+  ASSERT_TRUE(change.reconnected) << "a new rate asks the mouse to reconnect";
+  choose(rate, item);
+  ASSERT_FALSE(expected.empty());
+  EXPECT_EQ(trace, expected);
+  EXPECT_EQ(session.simulatedMouse()->image(), oracle.simulatedMouse()->image());
+  EXPECT_TRUE(messages.isEmpty()) << messages.join(QStringLiteral("\n")).toStdString();
+  fs::remove_all(oracle.dataFolder());
+}
+
+// With the mouse gone each combo is asked for another item: it goes back to
+// what the mouse holds and the window says the choice was not written.
+TEST_F(EngineerSensorViewTest, AChoiceTheMouseDidNotTakeShowsWhatTheMouseHolds) {
+  const struct {
+    const char* control;
+    const char* message;
+  } cases[] = {
+      {"cb_CPISteps", "The number of DPI levels"},
+      {"cb_CurrentCPI", "The current DPI level"},
+      {"cb_CPI1", "The value of DPI level 1"},
+      {"cb_ReportRate", "The report rate"},
+      {"cb_Option_sensor-sleep", "Sensor Sleep:"},
+      {"cb_Option_led-mode-fuse", "LED mode fuse:"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.control);
+    QComboBox* combo = box(QString::fromLatin1(c.control));
+    ASSERT_NE(combo, nullptr);
+    const int held = combo->currentIndex();
+    ASSERT_GE(held, 0);
+    messages.clear();
+    session.simulatedMouse()->unplug();
+    choose(combo, held == 0 ? 1 : 0);
+    EXPECT_EQ(combo->currentIndex(), held);
+    ASSERT_FALSE(messages.isEmpty());
+    EXPECT_TRUE(messages.front().startsWith(QString::fromLatin1(c.message) + QStringLiteral(" was not written")))
+        << messages.front().toStdString();
+    window->pollDevice();
+    session.simulatedMouse()->plugIn();
+    window->pollDevice();
+    ASSERT_TRUE(session.connection().imageRead());
+  }
+}
+
 TEST_F(EngineerSensorViewTest, TheCombosShowWhatTheAdvancedPageShows) {
   auto loaded = shell::Languages::loadBuiltIn();
   ASSERT_TRUE(loaded.languages);
