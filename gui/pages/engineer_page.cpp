@@ -27,6 +27,7 @@
 #include "core/keys/combo_options.h"
 #include "core/keys/key_context.h"
 #include "core/keys/profile_tables.h"
+#include "core/macros/mouse_macros.h"
 #include "core/shell/builtin_captions.h"
 #include "core/wholeimage/restore.h"
 #include "gui/key_write_guard.h"
@@ -82,6 +83,7 @@ constexpr int kFirstColourCaption = 128;   // "Color 1" ... "Color 10", then "Fi
 constexpr int kProfileItemCaption = 144;   // "Office Mode", "Gaming Mode", "Profile 3"
 constexpr int kVendorIdCaption = 141;
 constexpr int kProductIdCaption = 142;
+constexpr int kImportBaseMacroCaption = 11;
 constexpr int kImportGunCaption = 12;
 constexpr int kOffsetGroupCaption = 150;  // "Fire Key X/Y Offset"
 constexpr int kFireSettingCaption = 151;  // then keep-left, start, number, "New Fire Key", "Delete Fire Key"
@@ -448,6 +450,9 @@ QWidget* EngineerPage::buildAdvancedTab() {
   memory->addWidget(patch, 3, 0);
   memory->addWidget(patchCheck_, 3, 1);
   memory->addWidget(defaultButton_, 3, 2);
+  importBaseMacroButton_ = new QPushButton(caption(kImportBaseMacroCaption), memoryGroup);
+  importBaseMacroButton_->setObjectName(QStringLiteral("Btn_ImportBaseMacro"));
+  memory->addWidget(importBaseMacroButton_, 4, 2);
   layout->addWidget(memoryGroup, 1, 1);
 
   connect(vid_, &QLineEdit::editingFinished, this, &EngineerPage::usbIdEntered);
@@ -460,6 +465,7 @@ QWidget* EngineerPage::buildAdvancedTab() {
   connect(change, &QPushButton::clicked, this, &EngineerPage::changeDataMemory);
   connect(patch, &QPushButton::clicked, this, &EngineerPage::loadPatchCode);
   connect(defaultButton_, &QPushButton::clicked, this, &EngineerPage::restoreTemplates);
+  connect(importBaseMacroButton_, &QPushButton::clicked, this, &EngineerPage::importMacroRegion);
   return tab;
 }
 
@@ -588,6 +594,7 @@ void EngineerPage::applyAccess(const engineer::AccessView& view) {
   defaultButton_->setVisible(view.hiddenTabs);
   ledType_->setEnabled(view.hiddenTabs);  // a new type rewrites the mode set: engineers only
   importGunButton_->setVisible(view.hiddenTabs);
+  importBaseMacroButton_->setVisible(view.hiddenTabs);
   for (QWidget* widget : std::initializer_list<QWidget*>{identityVendor_, identityProduct_, identityVendorLabel_,
                                                          identityProductLabel_}) {
     widget->setVisible(view.identityDisplay);
@@ -891,6 +898,28 @@ void EngineerPage::combinationChanged(keys::ComboFunction function, int item) {
 void EngineerPage::gunOffsetChanged(fire::Axis axis, int k, int value) {
   if (filling_) return;
   reportLink(fire::setGunOffset(context_.session.connection(), axis, k, value), tr("Fire key offset %1").arg(k));
+}
+
+void EngineerPage::importMacroRegion() {
+  menu_->close();
+  auto& connection = context_.session.connection();
+  if (!connection.isOpen()) return context_.showMessageKey("Str022");
+  const QString path = QFileDialog::getOpenFileName(this, QString(), QString(), tr("Macro region (*.bin)"));
+  if (!path.isEmpty()) importMacroRegionFrom(path);
+}
+
+void EngineerPage::importMacroRegionFrom(const QString& path) {
+  auto& connection = context_.session.connection();
+  if (!context_.confirm(tr("Replace the macros the mouse stores and its LED block with those of %1? "
+                           "A backup of the mouse is kept first.").arg(path))) {
+    return;
+  }
+  macros::MouseMacros stored(connection);
+  const auto result = stored.ImportMacroRegion(path.toStdString(), context_.session.backups());
+  // The region also carries the controller-LED block: every page reads again what the mouse now holds.
+  if (result.ok()) connection.rereadAtNextPoll();
+  if (!result.quietInWindow) context_.report(result.outcome);
+  refresh();
 }
 
 void EngineerPage::importGunPresets() {

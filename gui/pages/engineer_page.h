@@ -45,6 +45,8 @@ public:
   // Every control from the working copy.
   void refresh();
   FireKeyRows* fireKeyRows() const { return fireRows_; }  // the Operator tab's
+  // `Btn_ImportBaseMacro` once its file is chosen.
+  void importMacroRegionFrom(const QString& path);
   KeyMenu* keyMenu() const { return menu_; }
   // The engineer key button 1..9 (combination slot), 101..112 or 201..212.
   QPushButton* keyButton(int number) const;
@@ -84,6 +86,7 @@ private:
   void writeOption(const QString& what, const std::function<keys::OptionOutcome(engineer::ProfileOptionsView&)>& write);
   void gunOffsetChanged(fire::Axis axis, int k, int value);
   void importGunPresets();
+  void importMacroRegion();  // the macros and the LED block from a macro region file
   void currentProfileChanged();
   // The Operator tab's sensor view, bound to the settings the other pages share.
   void levelCountChosen(int item);
@@ -156,6 +159,7 @@ private:
   };
   std::vector<OffsetBox> offsetBoxes_;
   QPushButton* importGunButton_;
+  QPushButton* importBaseMacroButton_;
   FireKeyRows* fireRows_;
   std::vector<std::pair<int, QPushButton*>> keyButtons_;
   KeyMenu* menu_;

@@ -10,8 +10,12 @@
 #include <QTabWidget>
 #include <QTest>
 
+#include <fstream>
+
+#include "core/image/image_layout.h"
 #include "gui/pages/engineer_page.h"
 #include "tests/gui/window_fixture.h"
+#include "tests/macros/mouse_images.h"
 
 namespace qmtr::gui {
 namespace {
@@ -106,6 +110,39 @@ TEST_F(EngineerPageTest, AHalfTypedUsbIdSendsNothingAndAnAnsweredNoKeepsTheMouse
   vid->editingFinished();
   EXPECT_EQ(questions.size(), 1);
   EXPECT_TRUE(trace.empty());
+}
+
+TEST_F(EngineerPageTest, AMacroRegionFileReplacesTheStoredMacrosAfterABackup) {
+  auto image = session.simulatedMouse()->image();
+  macros::testing::storeMacros(image, {{"Reload", macros::testing::macroOfLength(5)}});
+  const auto region = std::span(image).subspan(496, 656);
+  const auto file = session.dataFolder() / "region.bin";
+  std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(region.data()), 656);
+
+  answerYes = false;
+  page->importMacroRegionFrom(QString::fromStdString(file.string()));
+  EXPECT_EQ(questions.size(), 1);
+  EXPECT_TRUE(trace.empty()) << "an answered no sends nothing";
+
+  answerYes = true;
+  page->importMacroRegionFrom(QString::fromStdString(file.string()));
+  EXPECT_FALSE(session.backups().list().empty()) << "the mouse is kept before its macros are replaced";
+  const auto held = session.simulatedMouse()->image();
+  EXPECT_TRUE(std::ranges::equal(std::span(held).subspan(496, 656), region));
+  EXPECT_TRUE(messages.isEmpty()) << messages.join(QStringLiteral("\n")).toStdString();
+  const QString notice = window->findChild<QLabel*>(QStringLiteral("lbl_Notice"))->text();
+  EXPECT_TRUE(notice.startsWith(QStringLiteral("Imported the macro region (1 macros)"))) << notice.toStdString();
+  window->pollDevice();
+  EXPECT_TRUE(session.connection().imageRead()) << "read again, so every page shows the imported macros";
+
+  // A file that holds no macro region is refused before anything is sent.
+  std::ofstream(file, std::ios::binary | std::ios::trunc).write("short", 5);
+  trace.clear();
+  messages.clear();
+  page->importMacroRegionFrom(QString::fromStdString(file.string()));
+  EXPECT_TRUE(trace.empty());
+  ASSERT_EQ(messages.size(), 1);
+  EXPECT_TRUE(messages.front().contains(QStringLiteral("nothing was imported"))) << messages.front().toStdString();
 }
 
 TEST_F(EngineerPageTest, BuiltInCaptionsNameTheirControls) {
