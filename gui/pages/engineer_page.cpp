@@ -204,7 +204,9 @@ QWidget* EngineerPage::buildSensorView() {
                                                           : combo(name.constData(), items, optionGroup);
     box->setMinimumWidth(130);
     const int column = row / 10 * 2;
-    optionGrid->addWidget(new QLabel(qs(field.caption), optionGroup), row % 10, column);
+    auto* label = new QLabel(qs(field.caption), optionGroup);
+    optionGrid->addWidget(label, row % 10, column);
+    if (&field == &settings::buttonEffectField()) engineerOnly_.insert(engineerOnly_.end(), {label, box});
     optionGrid->addWidget(box, row % 10, column + 1);
     optionBoxes_.emplace_back(&field, box);
     connect(box, &QComboBox::activated, this, [this, &field](int item) { optionChosen(field, item); });
@@ -263,6 +265,11 @@ QWidget* EngineerPage::buildKeysView() {
     const QByteArray name = QStringLiteral("cb_Profile%1Color").arg(i + 1).toLatin1();
     switchColours_[static_cast<std::size_t>(i)] = combo(name.constData(), colourItems(), profileGroup);
     form->addRow(caption(kProfileColourCaption + i), switchColours_[static_cast<std::size_t>(i)]);
+  }
+  for (QWidget* colour : {static_cast<QWidget*>(profileColour_), static_cast<QWidget*>(switchColours_[0]),
+                          static_cast<QWidget*>(switchColours_[1]), static_cast<QWidget*>(switchColours_[2])}) {
+    engineerOnly_.push_back(colour);
+    engineerOnly_.push_back(form->labelForField(colour));
   }
   rtz_ = onOffCombo("cb_RTZ", profileGroup);
   axy_ = onOffCombo("cb_AXY", profileGroup);
@@ -595,6 +602,7 @@ void EngineerPage::applyAccess(const engineer::AccessView& view) {
   ledType_->setEnabled(view.hiddenTabs);  // a new type rewrites the mode set: engineers only
   importGunButton_->setVisible(view.hiddenTabs);
   importBaseMacroButton_->setVisible(view.hiddenTabs);
+  for (QWidget* widget : engineerOnly_) widget->setVisible(view.hiddenTabs);
   for (QWidget* widget : std::initializer_list<QWidget*>{identityVendor_, identityProduct_, identityVendorLabel_,
                                                          identityProductLabel_}) {
     widget->setVisible(view.identityDisplay);

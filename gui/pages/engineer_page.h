@@ -125,6 +125,7 @@ private:
   PageContext& context_;
   std::vector<std::pair<QWidget*, const char*>> translated_;
   std::vector<QComboBox*> onOffBoxes_;
+  std::vector<QWidget*> engineerOnly_;  // the colour and button-effect rows: shown by the engineer code only
   bool filling_ = false;  // controls are being set from the image: their handlers stay quiet
   QTabWidget* tabs_;
   std::vector<std::pair<std::size_t, QLineEdit*>> sensorEdits_;

@@ -57,6 +57,12 @@ TEST_F(EngineerPageTest, TabsAndIdentityDisplayFollowTheUnlock) {
     EXPECT_EQ(tabs->isTabVisible(1), c.hiddenTabs);
     EXPECT_EQ(tabs->isTabVisible(2), c.hiddenTabs);
     EXPECT_EQ(!control<QLineEdit>("edt_VendorID_Rd")->isHidden(), c.identity);
+    for (const char* name : {"Btn_Default", "Btn_ImportBaseMacro", "Btn_ImportGunMacro", "cb_ProfileColor",
+                             "cb_Profile3Color", "cb_Option_button-effect"}) {
+      EXPECT_EQ(!control<QWidget>(name)->isHidden(), c.hiddenTabs) << name;
+    }
+    EXPECT_EQ(control<QWidget>("cb_LEDMode")->isEnabled(), c.hiddenTabs);
+    EXPECT_FALSE(control<QWidget>("cb_RTZ")->isHidden()) << "the profile options are every engineer's";
   }
   EXPECT_EQ(tabs->tabText(0), QStringLiteral("  Operator  "));
   EXPECT_EQ(tabs->tabText(1), QStringLiteral("  Advanced    "));
