@@ -302,7 +302,7 @@ void EngineerLightingView::stepTimeEntered() {
 
 void EngineerLightingView::modeTicked(int mode, bool offered) {
   if (quiet()) return redraw();
-  written(lighting().setModeOffered(mode, offered), tr("The offered LED modes"));
+  written(lighting().setModeOffered(mode, offered), tr("The choice of offered LED modes"));
 }
 
 void EngineerLightingView::controllerChosen() {
@@ -315,14 +315,14 @@ void EngineerLightingView::controllerChosen() {
   const int cpiItem = cpiLedNumber_->currentIndex();
   if (cpiItem >= 0) choice.cpiLedNumber = cpiItem == kNoCpiLedItem ? settings::kSpitNoCpiLed : cpiItem;
   choice.breathStep = breathStep_->currentIndex();
-  written(lighting().setControllerLed(choice), tr("The controller LEDs"));
+  written(lighting().setControllerLed(choice), tr("The controller LED setting"));
 }
 
 void EngineerLightingView::breathingEntered(settings::BreathField field, QLineEdit* edit) {
   if (quiet()) return redraw();
   const QString text = edit->text();
   if (text.isEmpty() || text.toLongLong() == breathValue(lighting().state().breathing, field)) return redraw();
-  written(lighting().setBreathing(field, text.toLongLong()), tr("The breathing settings"));
+  written(lighting().setBreathing(field, text.toLongLong()), tr("The breathing value"));
 }
 
 void EngineerLightingView::colourComponentEntered(int n, settings::ColourComponent component, QLineEdit* edit) {
