@@ -76,6 +76,9 @@ EngineerLightingView::EngineerLightingView(PageContext& context, std::shared_ptr
                                            LinkReport report, QWidget* parent)
     : QWidget(parent), context_(context), shared_(std::move(shared)), report_(std::move(report)) {
   setObjectName(QStringLiteral("ts_OperatorLighting"));
+  // The tab's dark style leaves a ticked box hard to tell from an empty one: a ticked box is filled.
+  setStyleSheet(QStringLiteral("QCheckBox::indicator { width: 12px; height: 12px; border: 1px solid #38bdf8; "
+                               "background: #0b1017; } QCheckBox::indicator:checked { background: #38bdf8; }"));
   // Three columns: the mode, the chain over breathing, the colours; all fit the tab unscrolled.
   auto* layout = new QHBoxLayout(this);
   layout->addWidget(buildModeGroup(), 0, Qt::AlignTop);
@@ -137,6 +140,7 @@ QGroupBox* EngineerLightingView::buildControllerGroup() {
       {"LED number:", ledNumber_},    {"CPI LED number:", cpiLedNumber_},   {"Breathing step:", breathStep_}};
   for (const auto& [label, box] : rows) {
     box->setMinimumWidth(90);
+    box->setSizeAdjustPolicy(QComboBox::AdjustToContents);  // the brightness names differ in length by language
     controllerForm_->addRow(translated(new QLabel(controllerGroup_), label), box);
     if (box != chainLength_) connect(box, &QComboBox::activated, this, &EngineerLightingView::controllerChosen);
   }
