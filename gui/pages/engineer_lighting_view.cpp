@@ -16,7 +16,6 @@ namespace qmtr::gui {
 namespace {
 
 constexpr int kLedModeCaption = 46;  // "LED Mode Select"
-constexpr int kChainLengthItems = settings::kMaximumChainLeds - settings::kMinimumChainLeds + 1;
 constexpr int kSpitLedNumbers = 7;    // LED number and CPI LED number 1..7
 constexpr int kBreathSteps = 16;
 constexpr int kNoCpiLedItem = kSpitLedNumbers;  // after the seven numbers
@@ -258,7 +257,7 @@ void EngineerLightingView::redraw() {
   const auto& controller = state.controller;
   controllerStep_->setCurrentIndex(controller.step);
   brightness_->setCurrentIndex(controller.brightness);
-  chainLength_->setCurrentIndex(controller.chainItem < kChainLengthItems ? controller.chainItem : -1);
+  chainLength_->setCurrentIndex(controller.chainItem);
   ledNumber_->setCurrentIndex(controller.ledNumber);
   cpiLedNumber_->setCurrentIndex(cpiLedItem(controller.cpiLedNumber));
   breathStep_->setCurrentIndex(controller.breathStep);
