@@ -31,6 +31,7 @@
 #include "core/shell/builtin_captions.h"
 #include "core/wholeimage/restore.h"
 #include "gui/key_write_guard.h"
+#include "gui/pages/engineer_lighting_view.h"
 
 namespace qmtr::gui {
 
@@ -88,7 +89,6 @@ constexpr int kImportGunCaption = 12;
 constexpr int kOffsetGroupCaption = 150;  // "Fire Key X/Y Offset"
 constexpr int kFireSettingCaption = 151;  // then keep-left, start, number, "New Fire Key", "Delete Fire Key"
 constexpr int kUserColourItem = 10;
-constexpr int kLedModeCaption = 46;   // "LED Mode Select"
 constexpr int kDpiGroupCaption = 47;  // "CPI", then "CPI Steps:", "Current CPI:", "CPI 1:" ... "CPI 8:"
 
 QStringList colourItems() {
@@ -132,19 +132,26 @@ EngineerPage::EngineerPage(PageContext& context, QWidget* parent)
 }
 
 QWidget* EngineerPage::buildOperatorTab() {
-  // The tab is full with the keys; the sensor view takes its place at the
-  // switch beside the tab bar, so neither view needs to scroll.
+  // The tab is full with the keys; the sensor and lighting views take its
+  // place at the switch beside the tab bar, so no view needs to scroll.
   auto* tab = new QWidget;
   auto* stack = new QStackedLayout(tab);
   stack->addWidget(buildKeysView());
   stack->addWidget(buildSensorView());
+  lightingView_ = new EngineerLightingView(context_, shared_, [this](const device::LinkResult& result, const QString& what) {
+    reportLink(result, what);
+  });
+  // A type change also shows another package among the sensor options.
+  connect(lightingView_, &EngineerLightingView::lightingWritten, this, &EngineerPage::redrawSensorView);
+  stack->addWidget(lightingView_);
   operatorSwitch_ = new QWidget(this);
   auto* switchRow = new QHBoxLayout(operatorSwitch_);
   switchRow->setContentsMargins(0, 0, 4, 2);
   auto* views = new QButtonGroup(operatorSwitch_);
   const std::pair<const char*, const char*> buttons[] = {{"btn_OperatorKeys", "Keys and profiles"},
-                                                         {"btn_OperatorSensor", "DPI and sensor"}};
-  for (int view = 0; view < 2; ++view) {
+                                                         {"btn_OperatorSensor", "DPI and sensor"},
+                                                         {"btn_OperatorLighting", "Lighting"}};
+  for (int view = 0; view < 3; ++view) {
     auto* button = translated(new QPushButton(operatorSwitch_), buttons[view].second);
     button->setObjectName(QLatin1String(buttons[view].first));
     button->setCheckable(true);
@@ -213,31 +220,7 @@ QWidget* EngineerPage::buildSensorView() {
     ++row;
   }
   optionGrid->setRowStretch(10, 1);
-  auto* right = new QVBoxLayout;
-  right->addWidget(optionGroup);
-
-  auto* ledGroup = new QGroupBox(caption(kLedModeCaption), view);
-  ledGroup->setObjectName(QStringLiteral("gbLED"));
-  auto* ledForm = new QFormLayout(ledGroup);
-  ledType_ = combo("cb_LEDMode", {}, ledGroup);
-  for (const auto type : {image::LedType::RGB, image::LedType::Sync, image::LedType::MCULED, image::LedType::SPITLED}) {
-    ledType_->addItem(qs(image::ledTypeName(type)), static_cast<int>(type));
-  }
-  ledMode_ = combo("cb_BreMode", {}, ledGroup);
-  ledMode_->setMinimumWidth(170);
-  stepTime_ = new QLineEdit(ledGroup);
-  stepTime_->setObjectName(QStringLiteral("edt_StepTime"));
-  stepTime_->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,3}")), stepTime_));
-  stepTime_->setFixedWidth(60);
-  ledForm->addRow(translated(new QLabel(ledGroup), "Lighting type:"), ledType_);
-  ledForm->addRow(translated(new QLabel(ledGroup), "LED mode:"), ledMode_);
-  ledForm->addRow(translated(new QLabel(ledGroup), "Step time:"), stepTime_);
-  connect(ledType_, &QComboBox::activated, this, &EngineerPage::ledTypeChosen);
-  connect(ledMode_, &QComboBox::activated, this, &EngineerPage::ledModeChosen);
-  connect(stepTime_, &QLineEdit::editingFinished, this, &EngineerPage::stepTimeEntered);
-  right->addWidget(ledGroup, 0, Qt::AlignLeft);
-  right->addStretch(1);
-  layout->addLayout(right);
+  layout->addWidget(optionGroup, 0, Qt::AlignTop);
   layout->addStretch(1);
   return view;
 }
@@ -553,16 +536,7 @@ QComboBox* EngineerPage::onOffCombo(const char* name, QWidget* parent) {
 }
 
 void EngineerPage::retranslate() {
-  for (const auto& [widget, english] : translated_) {
-    const QString text = tr(english);
-    if (auto* group = qobject_cast<QGroupBox*>(widget)) {
-      group->setTitle(text);
-    } else if (auto* label = qobject_cast<QLabel*>(widget)) {
-      label->setText(text);
-    } else if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
-      button->setText(text);
-    }
-  }
+  for (const auto& [widget, english] : translated_) setCaption(widget, tr(english));
   for (QComboBox* box : onOffBoxes_) {
     box->setItemText(0, tr("Disable"));
     box->setItemText(1, tr("Enable"));
@@ -570,6 +544,7 @@ void EngineerPage::retranslate() {
   retranslateFireMacros();
   ledModeSwitch_->setItemText(0, tr("None"));
   ledModeSwitch_->setItemText(1, tr("Right + Back"));
+  lightingView_->retranslate();
 }
 
 void EngineerPage::retranslateFireMacros() {
@@ -599,7 +574,7 @@ void EngineerPage::applyAccess(const engineer::AccessView& view) {
   tabs_->setTabVisible(1, view.hiddenTabs);
   tabs_->setTabVisible(2, view.hiddenTabs);
   defaultButton_->setVisible(view.hiddenTabs);
-  ledType_->setEnabled(view.hiddenTabs);  // a new type rewrites the mode set: engineers only
+  lightingView_->setTypeChoosable(view.hiddenTabs);
   importGunButton_->setVisible(view.hiddenTabs);
   importBaseMacroButton_->setVisible(view.hiddenTabs);
   for (QWidget* widget : engineerOnly_) widget->setVisible(view.hiddenTabs);
@@ -648,6 +623,7 @@ void EngineerPage::refresh() {
   fireRows_->redraw();
   recaptionKeys();
   redrawSensorView();
+  lightingView_->redraw();
   filling_ = false;
 }
 
@@ -674,49 +650,7 @@ void EngineerPage::redrawSensorView() {
   currentLevel_->setCurrentIndex(dpi.currentLevelIndex);
   reportRate_->setCurrentIndex(settings.reportRate().comboIndex());
   for (const auto& [field, box] : optionBoxes_) box->setCurrentIndex(settings.options().shownItem(*field));
-  const auto& lighting = settings.lighting();
-  ledMode_->clear();
-  const auto modes = lighting.modeItems();
-  for (const auto& mode : modes) {
-    if (!mode) {
-      ledMode_->addItem(QStringLiteral("------"));  // not offered: its choice is ignored
-      continue;
-    }
-    ledMode_->addItem(mode->languageKey.empty() ? caption(mode->builtInCode)
-                                                : qs(context_.languages.current().text(mode->languageKey)));
-  }
-  ledMode_->setCurrentIndex(lighting.state().selectedMode - 1);
-  ledType_->setCurrentIndex(ledType_->findData(static_cast<int>(lighting.state().ledType)));
-  stepTime_->setText(QString::number(lighting.state().stepTime));
   filling_ = filling;
-}
-
-void EngineerPage::lightingWritten(const device::LinkResult& result, const QString& what) {
-  // Decoded from the copy again: a mode or time the mouse did not take is not shown.
-  shared_->session().lighting().load();
-  redrawSensorView();
-  reportLink(result, what);
-}
-
-void EngineerPage::ledTypeChosen(int item) {
-  if (filling_ || context_.session.connection().suppressEdits()) return redrawSensorView();
-  const auto type = static_cast<image::LedType>(ledType_->itemData(item).toInt());
-  if (type == shared_->session().lighting().state().ledType) return;
-  lightingWritten(shared_->session().changeLedType(type).link, tr("The LED type"));
-}
-
-void EngineerPage::ledModeChosen(int item) {
-  if (filling_ || context_.session.connection().suppressEdits()) return redrawSensorView();
-  const int mode = item + 1;
-  if (!shared_->session().lighting().modeOffered(mode)) return redrawSensorView();
-  lightingWritten(shared_->session().lighting().setEngineerMode(mode), tr("The LED mode"));
-}
-
-void EngineerPage::stepTimeEntered() {
-  if (filling_ || context_.session.connection().suppressEdits()) return redrawSensorView();
-  const QString text = stepTime_->text();
-  if (text.isEmpty() || text.toInt() == shared_->session().lighting().state().stepTime) return redrawSensorView();
-  lightingWritten(shared_->session().lighting().setStepTime(text.toLongLong()), tr("The step time"));
 }
 
 void EngineerPage::dpiWritten(const device::LinkResult& result, const QString& what) {

@@ -31,6 +31,8 @@
 
 namespace qmtr::gui {
 
+class EngineerLightingView;
+
 class EngineerPage : public PageWidget {
   Q_OBJECT
 public:
@@ -94,10 +96,6 @@ private:
   void levelValueChosen(int n, int item);
   void reportRateChosen(int item);
   void optionChosen(const settings::OptionField& field, int item);
-  void ledTypeChosen(int item);
-  void ledModeChosen(int item);
-  void stepTimeEntered();
-  void lightingWritten(const device::LinkResult& result, const QString& what);
   void dpiWritten(const device::LinkResult& result, const QString& what);
   void redrawSensorView();
   // The Gun Confirm tab's fire macro table.
@@ -179,15 +177,13 @@ private:
   QComboBox* assignTarget_;
   QPushButton* assignFireMacro_;
   std::shared_ptr<SharedSettings> shared_;
-  QWidget* operatorSwitch_;  // beside the tabs: the Operator tab's keys or sensor view
+  QWidget* operatorSwitch_;  // beside the tabs: the Operator tab's keys, sensor or lighting view
   QComboBox* levelCount_;    // `cb_CPISteps`
   QComboBox* currentLevel_;  // `cb_CurrentCPI`
   std::array<QComboBox*, settings::kDpiLevels> levelValues_{};  // `cb_CPI1`...
   QComboBox* reportRate_;
   std::vector<std::pair<const settings::OptionField*, QComboBox*>> optionBoxes_;
-  QComboBox* ledType_;  // `cb_LEDMode`: the LED type, for the unlocked page only
-  QComboBox* ledMode_;  // `cb_BreMode`: every mode of the type, the ones not offered struck out
-  QLineEdit* stepTime_; // `edt_StepTime`
+  EngineerLightingView* lightingView_;  // the Operator tab's lighting view
   std::shared_ptr<void> refreshToken_;
 };
 

@@ -153,20 +153,9 @@ class RefusedFireKeyWrite : public FireKeyRowsTest {
 protected:
   void SetUp() override {
     std::size_t sentWhenReady = 0;
-    {
-      // A first run counts the frames up to that point; the runs are alike.
-      app::MouseSession probe;
-      app::SessionOptions options;
-      options.simulate = true;
-      options.dataFolder = testFolder("qmtr-fire-rows-probe-").string();
-      ASSERT_TRUE(probe.open(options).ok());
-      MainWindow probeWindow(probe, std::move(*shell::Languages::loadBuiltIn().languages));
-      probeWindow.show();
-      probeWindow.pollDevice();
-      probeWindow.pageButtonClicked(QStringLiteral("Adv"));
-      sentWhenReady = probe.simulatedMouse()->counters().sent;
-      fs::remove_all(options.dataFolder);
-    }
+    ASSERT_NO_FATAL_FAILURE(countFramesUntilReady(
+        testFolder("qmtr-fire-rows-probe-").string(),
+        [](MainWindow& probe) { probe.pageButtonClicked(QStringLiteral("Adv")); }, sentWhenReady));
     simSettings = {"fail-send=" + std::to_string(sentWhenReady + 1)};
     ASSERT_NO_FATAL_FAILURE(start());
   }

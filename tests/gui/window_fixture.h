@@ -7,6 +7,7 @@
 
 #include <QStringList>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -28,6 +29,26 @@ inline void openOracle(app::MouseSession& oracle, const std::string& dataFolder)
   ASSERT_TRUE(oracle.open(options).ok());
   oracle.connection().poll();
   ASSERT_TRUE(oracle.connection().imageRead());
+}
+
+// How many reports a run sends until the window is ready, as `ready` makes it,
+// on a mouse read once: a fault set for the next report then hits the test's
+// first gesture, the runs being alike. Call under ASSERT_NO_FATAL_FAILURE.
+inline void countFramesUntilReady(const std::string& dataFolder, const std::function<void(MainWindow&)>& ready,
+                                  std::size_t& sent) {
+  app::MouseSession probe;
+  app::SessionOptions options;
+  options.simulate = true;
+  options.dataFolder = dataFolder;
+  ASSERT_TRUE(probe.open(options).ok());
+  {
+    MainWindow probeWindow(probe, std::move(*shell::Languages::loadBuiltIn().languages));
+    probeWindow.show();
+    probeWindow.pollDevice();
+    ready(probeWindow);
+    sent = probe.simulatedMouse()->counters().sent;
+  }
+  std::filesystem::remove_all(dataFolder);
 }
 
 class WindowFixture : public ::testing::Test {
