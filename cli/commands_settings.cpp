@@ -1,81 +1,15 @@
-// dpi, rate, sensor, led, pointer: the advanced, lighting and engineer
-// settings, each sending what the matching control of the window sends.
+// dpi, rate, sensor, pointer: the advanced and engineer settings, each
+// sending what the matching control of the window sends.
 #include <algorithm>
-#include <charconv>
-#include <map>
 #include <utility>
 
-#include "cli/cli_context.h"
 #include "cli/command_registry.h"
-#include "cli/settings_output.h"
-#include "core/settings/settings_session.h"
+#include "cli/settings_run.h"
 #include "core/shell/builtin_captions.h"
-#include "core/shell/language_table.h"
 
 namespace qmtr::cli {
 
 namespace {
-
-using settings::SettingsSession;
-
-Outcome usage(std::string text) { return Outcome::failure(OutcomeKind::Usage, std::move(text)); }
-
-Outcome linkOutcome(device::LinkResult result, std::string_view what) {
-  if (result) return Outcome::done();
-  const auto kind = result.error() == device::LinkError::NotOpen ? OutcomeKind::NoMouse : OutcomeKind::TransferFailed;
-  return Outcome::failure(kind, "Could not write " + std::string(what) + ": " + std::string(result.message()) + ".");
-}
-
-std::optional<int> parseInt(std::string_view text) {
-  int value = 0;
-  const auto* end = text.data() + text.size();
-  const auto parsed = std::from_chars(text.data(), end, value);
-  if (text.empty() || parsed.ec != std::errc{} || parsed.ptr != end) return std::nullopt;
-  return value;
-}
-
-std::optional<shell::Rgb> parseColour(std::string_view text) {
-  if (text.starts_with('#')) text.remove_prefix(1);
-  unsigned value = 0;
-  const auto* end = text.data() + text.size();
-  const auto parsed = std::from_chars(text.data(), end, value, 16);
-  if (text.size() != 6 || parsed.ec != std::errc{} || parsed.ptr != end) return std::nullopt;
-  return shell::Rgb{static_cast<std::uint8_t>(value >> 16), static_cast<std::uint8_t>(value >> 8 & 0xFF),
-                    static_cast<std::uint8_t>(value & 0xFF)};
-}
-
-// The settings of one run: built-in English texts and the built-in layout,
-// as the window starts with them.
-struct SettingsRun {
-  shell::GeneralSettings general;
-  std::optional<shell::Languages> languages;
-  settings::DpiValueTable values;
-  std::unique_ptr<SettingsSession> session;
-
-  explicit SettingsRun(CliContext& context) {
-    if (const auto layout = shell::LayoutSection::loadGeneral()) general = shell::readGeneralSettings(*layout);
-    auto load = shell::Languages::loadBuiltIn();
-    if (load.languages) {
-      languages = std::move(load.languages);
-      values = settings::DpiValueTable(languages->table(1), general.dpiCount);
-    }
-    session = std::make_unique<SettingsSession>(context.connection(), values, general);
-  }
-};
-
-// Why the arguments are wrong, as far as that shows without the mouse.
-using ArgumentCheck = std::function<std::optional<std::string>(const SettingsRun&)>;
-
-// Opens the mouse with the settings listening, so its read is decoded. The
-// arguments are checked first: a mistyped command costs no frame.
-Outcome start(CliContext& context, std::unique_ptr<SettingsRun>& run, const ArgumentCheck& check = {}) {
-  if (auto ready = context.prepare(); !ready.ok()) return ready;
-  run = std::make_unique<SettingsRun>(context);
-  if (check) {
-    if (auto problem = check(*run)) return usage(*problem);
-  }
-  return context.connect(true);
-}
 
 // ---- show fields ------------------------------------------------------------
 
@@ -96,21 +30,7 @@ void report(CliContext& context, const Json& json, const Outcome& outcome) {
   context.finish(outcome);
 }
 
-// After a change: the part as the working copy now holds it, in the settings file's form.
-void reportSettings(CliContext& context, const std::string& part, const Outcome& outcome) {
-  if (outcome.ok()) {
-    const auto json = settingsPart(context, part);
-    context.print(json, settingsText(json, part));
-  }
-  context.finish(outcome);
-}
-
 // ---- dpi ----------------------------------------------------------------------
-
-struct Args {
-  std::string first;
-  std::string second;
-};
 
 std::optional<int> dpiIndex(const settings::DpiValueTable& values, std::string_view text) {
   if (text.starts_with("index:")) {
@@ -135,7 +55,7 @@ std::optional<std::string> dpiArgumentProblem(const std::string& action, const A
 void dpiCommand(CliContext& context, const std::string& action, const Args& args) {
   std::unique_ptr<SettingsRun> run;
   const auto check = [&](const SettingsRun& settings) { return dpiArgumentProblem(action, args, settings); };
-  if (auto outcome = start(context, run, check); !outcome.ok()) return context.finish(outcome);
+  if (auto outcome = startSettingsRun(context, run, check); !outcome.ok()) return context.finish(outcome);
   auto& dpi = run->session->dpi();
   const auto level = parseInt(args.first);
   const auto levelInUse = [&](bool operatorTab) {
@@ -187,14 +107,14 @@ void rateCommand(CliContext& context, const std::string& rate) {
   const auto found = std::ranges::find(settings::kReportRates, parseInt(rate).value_or(0));
   if (found == settings::kReportRates.end()) return context.finish(usage("rate takes 125, 250, 500 or 1000"));
   std::unique_ptr<SettingsRun> run;
-  if (auto outcome = start(context, run); !outcome.ok()) return context.finish(outcome);
+  if (auto outcome = startSettingsRun(context, run); !outcome.ok()) return context.finish(outcome);
   const auto change = run->session->reportRate().setReportRate(*found);
   report(context, rateJson(change, *run), rateOutcome(change));
 }
 
 void sensorList(CliContext& context) {
   std::unique_ptr<SettingsRun> run;
-  if (auto outcome = start(context, run); !outcome.ok()) return context.finish(outcome);
+  if (auto outcome = startSettingsRun(context, run); !outcome.ok()) return context.finish(outcome);
   const auto shown = optionsJson(*run);
   Json json = Json::array();
   std::string text;
@@ -225,7 +145,7 @@ void sensorSet(CliContext& context, const Args& args) {
   const auto item = settings::findOptionItem(*field, args.second);
   if (!item) return context.finish(usage("no item " + args.second + " for " + args.first + " (see: sensor list)"));
   std::unique_ptr<SettingsRun> run;
-  if (auto outcome = start(context, run); !outcome.ok()) return context.finish(outcome);
+  if (auto outcome = startSettingsRun(context, run); !outcome.ok()) return context.finish(outcome);
   Json json{{"option", field->name}, {"value", std::string(field->items[static_cast<std::size_t>(*item)].text)}};
   if (field == &settings::reportRateField()) {
     const auto change = run->session->reportRate().setReportRate(settings::kReportRates.at(static_cast<std::size_t>(*item)));
@@ -235,85 +155,6 @@ void sensorSet(CliContext& context, const Args& args) {
   const auto change = run->session->options().change(*field, *item);
   if (change.ledKeyStatus) json["ledKeyStatus"] = *change.ledKeyStatus == settings::LedKeyStatus::ATech ? "A-Tech" : "RGB";
   report(context, json, linkOutcome(change.link, std::string(field->name)));
-}
-
-// ---- led ----------------------------------------------------------------------
-
-const std::map<std::string, settings::BreathField, std::less<>>& breathFields() {
-  static const std::map<std::string, settings::BreathField, std::less<>> fields{
-      {"lower", settings::BreathField::Lower}, {"upper", settings::BreathField::Upper},
-      {"lower-time", settings::BreathField::LowerTime}, {"upper-time", settings::BreathField::UpperTime}};
-  return fields;
-}
-
-// Like the window's edits, the breathing values take any count of digits and
-// put their maximum in place of a larger number.
-std::optional<long long> parseClampedCount(std::string_view text) {
-  if (text.empty() || !std::ranges::all_of(text, [](char c) { return c >= '0' && c <= '9'; })) return std::nullopt;
-  long long value = 0;
-  const auto parsed = std::from_chars(text.data(), text.data() + text.size(), value);
-  return parsed.ec == std::errc::result_out_of_range ? std::numeric_limits<long long>::max() : value;
-}
-
-std::optional<std::string> ledArgumentProblem(const std::string& action, const Args& args) {
-  const auto number = parseInt(args.first);
-  if (action == "type" && !settings::ledTypeFromName(args.first)) return "led type takes rgb, sync, mculed or spitled";
-  if (action == "colour" &&
-      (!number || *number < 1 || *number > settings::kLightingColours || !parseColour(args.second))) {
-    return "led colour takes N (1-10) and RRGGBB";
-  }
-  if (action == "breath" && (!breathFields().contains(args.first) || !parseClampedCount(args.second))) {
-    return "led breath takes lower, upper, lower-time or upper-time and a number";
-  }
-  if (action == "brightness" && args.first != "full" && args.first != "half") return "led brightness takes full or half";
-  return std::nullopt;
-}
-
-void ledCommand(CliContext& context, const std::string& action, const Args& args) {
-  std::unique_ptr<SettingsRun> run;
-  const auto check = [&](const SettingsRun&) { return ledArgumentProblem(action, args); };
-  if (auto outcome = start(context, run, check); !outcome.ok()) return context.finish(outcome);
-  auto& lighting = run->session->lighting();
-  const auto number = parseInt(args.first);
-  Outcome outcome = Outcome::done();
-  if (action == "type") {
-    const auto type = settings::ledTypeFromName(args.first);
-    outcome = linkOutcome(run->session->changeLedType(*type).link, "the lighting type");
-  } else if (action == "mode") {
-    if (!number || !lighting.modeOffered(*number)) {
-      return context.finish(Outcome::failure(OutcomeKind::Refused, "mode " + args.first + " is not offered by " +
-                                                                       std::string(image::ledTypeName(lighting.state().ledType)) +
-                                                                       " lighting (see: led list)"));
-    }
-    outcome = linkOutcome(lighting.setMode(*number), "the lighting mode");
-  } else if (action == "step") {
-    if (lighting.view().stepControl == settings::StepControl::Slider) {
-      if (!number || *number < 0 || *number >= settings::kControllerSteps) {
-        return context.finish(usage("led step takes the slider stop 0-7"));
-      }
-      outcome = linkOutcome(lighting.setLightingStep(*number), "the lighting step");
-    } else {
-      if (!number || *number < 1 || *number > settings::kStepPictures) {
-        return context.finish(usage("led step takes the step picture 1-10"));
-      }
-      outcome = linkOutcome(lighting.setStepTimeLevel(*number), "the lighting step");
-    }
-  } else if (action == "colour") {
-    const auto colour = parseColour(args.second);
-    if (!lighting.view().coloursShown) {
-      return context.finish(Outcome::failure(OutcomeKind::Refused, "Sync lighting has no colours to set"));
-    }
-    outcome = linkOutcome(lighting.setColour(*number, *colour), "the lighting colour");
-  } else if (action == "breath") {
-    const auto field = breathFields().find(args.first)->second;
-    outcome = linkOutcome(lighting.setBreathing(field, *parseClampedCount(args.second)), "the breathing value");
-  } else if (action == "brightness") {
-    if (!lighting.view().brightnessShown) {
-      return context.finish(Outcome::failure(OutcomeKind::Refused, "only MCULED lighting has a brightness choice"));
-    }
-    outcome = linkOutcome(lighting.setControllerBrightness(args.first == "full"), "the brightness");
-  }
-  reportSettings(context, "lighting", outcome);
 }
 
 // ---- pointer --------------------------------------------------------------------
@@ -433,24 +274,6 @@ void addSettingsCommands(CLI::App& app, CliContext& context) {
   sensorSetCommand->add_option("NAME", args->first)->required();
   sensorSetCommand->add_option("ITEM", args->second)->required();
   sensorSetCommand->callback([&context, args] { sensorSet(context, *args); });
-
-  auto* led = app.add_subcommand("led", "lighting: list, type, mode, step, colour, breath, brightness");
-  led->require_subcommand(1);
-  led->add_subcommand("list", "type, modes, step, colours, breathing")->callback([&context, args] {
-    ledCommand(context, "list", *args);
-  });
-  const auto ledAction = [&](const char* name, const char* help, std::initializer_list<const char*> operands) {
-    auto* command = led->add_subcommand(name, help);
-    int i = 0;
-    for (const auto* operand : operands) command->add_option(operand, i++ == 0 ? args->first : args->second)->required();
-    command->callback([&context, args, action = std::string(name)] { ledCommand(context, action, *args); });
-  };
-  ledAction("type", "rgb, sync, mculed or spitled", {"TYPE"});
-  ledAction("mode", "choose mode K of the lighting type", {"K"});
-  ledAction("step", "the effect step: slider stop 0-7, or step picture 1-10", {"K"});
-  ledAction("colour", "colour N (1-10), as the colour dialog sets it", {"N", "RRGGBB"});
-  ledAction("breath", "lower, upper, lower-time or upper-time VALUE", {"WHICH", "VALUE"});
-  ledAction("brightness", "full or half (MCULED)", {"LEVEL"});
 
   auto pointerOptions = std::make_shared<PointerOptions>();
   auto* pointer = app.add_subcommand("pointer", "the desktop's pointer settings: show, speed, precision, "

@@ -1,7 +1,6 @@
 // The engineer commands send exactly the frames of the window's controls, and
 // a refused argument or a missing --yes sends no write at all.
 #include <algorithm>
-#include <fstream>
 #include <vector>
 
 #include "tests/cli/qmtrctl_fixture.h"
@@ -11,26 +10,8 @@ namespace {
 
 class EngineerCommands : public Qmtrctl {
 protected:
-  struct Traced {
-    int status;
-    std::vector<std::string> lines;
-  };
-  Traced traced(const std::string& arguments) {
-    std::filesystem::remove(path("trace.txt"));
-    const auto result = run(state() + "--trace " + path("trace.txt") + " " + arguments);
-    std::ifstream trace(path("trace.txt"));
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(trace, line);) lines.push_back(line);
-    return {result.status, lines};
-  }
   static std::vector<std::string> last(const std::vector<std::string>& lines, std::size_t n) {
     return {lines.end() - static_cast<std::ptrdiff_t>(std::min(n, lines.size())), lines.end()};
-  }
-  static bool anyWrite(const std::vector<std::string>& lines) {
-    // Write frames: data memory (1), image bytes (5), image range (7).
-    return std::ranges::any_of(lines, [](const std::string& l) {
-      return l.starts_with("> 40 01 ") || l.starts_with("> 40 05 ") || l.starts_with("> 40 07 ");
-    });
   }
 };
 

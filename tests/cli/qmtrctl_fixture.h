@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "tests/support/qmtrctl_runner.h"
 
@@ -29,6 +31,27 @@ protected:
                       "XDG_DATA_HOME=" + quoted(folder_.string()) + " XDG_CONFIG_HOME=" + quoted(folder_.string()));
   }
   std::string state() const { return "--simulate=" + quoted((folder_ / "mouse.bin").string()) + " "; }
+
+  // A run on the simulated mouse of state(), with every frame it exchanged.
+  struct Traced {
+    int status;
+    std::string out;
+    std::vector<std::string> lines;
+  };
+  Traced traced(const std::string& arguments) {
+    std::filesystem::remove(path("trace.txt"));
+    const auto result = run(state() + "--trace " + path("trace.txt") + " " + arguments);
+    std::ifstream trace(path("trace.txt"));
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(trace, line);) lines.push_back(line);
+    return {result.status, result.out, lines};
+  }
+  static bool anyWrite(const std::vector<std::string>& lines) {
+    // Write frames: data memory (1), image bytes (5), image range (7).
+    return std::ranges::any_of(lines, [](const std::string& l) {
+      return l.starts_with("> 40 01 ") || l.starts_with("> 40 05 ") || l.starts_with("> 40 07 ");
+    });
+  }
   std::string path(const std::string& name) const { return (folder_ / name).string(); }
   std::string stderrText() const {
     std::ifstream in(folder_ / "stderr");
