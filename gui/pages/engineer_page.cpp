@@ -42,11 +42,7 @@ const PageRegistration registration{7, makeEngineerPage};
 
 QString qs(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
-shell::CaptionColumn captionColumn() {
-  const QLocale locale = QLocale::system();
-  return shell::captionColumnForLocale(locale.language() == QLocale::Chinese &&
-                                       locale.territory() == QLocale::China);
-}
+shell::CaptionColumn captionColumn() { return systemCaptionColumn(); }
 
 // The caption of a code of the built-in table, in the column the locale chose.
 QString caption(int code) { return qs(shell::builtInCaption(code, captionColumn()).value_or("")); }

@@ -16,12 +16,13 @@ PointerBackend desktopPointerBackend() {
   return backend;
 }
 
-bool systemLocaleIsChineseChina() {
-  const QLocale locale = QLocale::system();
-  return locale.language() == QLocale::Chinese && locale.territory() == QLocale::China;
-}
-
 }  // namespace
+
+shell::CaptionColumn systemCaptionColumn() {
+  const QLocale locale = QLocale::system();
+  return shell::captionColumnForLocale(QLocale::languageToCode(locale.language()).toStdString(),
+                                       QLocale::territoryToCode(locale.territory()).toStdString());
+}
 
 std::function<PointerBackend()>& SharedSettings::pointerBackendFactory() {
   static std::function<PointerBackend()> factory = desktopPointerBackend;
@@ -31,7 +32,7 @@ std::function<PointerBackend()>& SharedSettings::pointerBackendFactory() {
 SharedSettings::SharedSettings(app::MouseSession& session, const shell::Languages& languages)
     : values_(languages.current(), session.general().dpiCount),
       backend_(pointerBackendFactory()()),
-      captionColumn_(shell::captionColumnForLocale(systemLocaleIsChineseChina())) {
+      captionColumn_(systemCaptionColumn()) {
   pointer_ = std::make_unique<settings::PointerSettings>(*backend_.store, *backend_.applier);
   session_ = std::make_unique<settings::SettingsSession>(session.connection(), values_, session.general(),
                                                          pointer_.get());

@@ -60,6 +60,10 @@ private:
   shell::CaptionColumn captionColumn_;
 };
 
+// The built-in caption column of the system locale; every page reads the
+// locale here so that all its captions come from one column.
+shell::CaptionColumn systemCaptionColumn();
+
 // A transfer that failed, as the window's report shows it: no mouse is the
 // device-not-found message, anything else names what the mouse did not take.
 Outcome linkOutcome(const device::LinkResult& result, const QString& what);

@@ -152,7 +152,7 @@ TEST_F(EngineerPageTest, AMacroRegionFileReplacesTheStoredMacrosAfterABackup) {
 }
 
 TEST_F(EngineerPageTest, BuiltInCaptionsNameTheirControls) {
-  if (QLocale::system().language() == QLocale::Chinese) GTEST_SKIP() << "the captions follow a Chinese locale";
+  if (systemCaptionColumn() != shell::CaptionColumn::English) GTEST_SKIP() << "the captions follow the locale";
   struct Case {
     const char* group;
     QString title;

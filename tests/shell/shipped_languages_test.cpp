@@ -95,33 +95,66 @@ TEST(ShippedLanguages, MenuMarkerIsOneCharacterAndDpiValuesAreTheTable) {
   }
 }
 
-TEST(BuiltInCaptions, ColumnsByCodeAndLocale) {
-  const auto english = captionColumnForLocale(false);
-  const auto chinese = captionColumnForLocale(true);
-  ASSERT_EQ(english, CaptionColumn::English);
-  ASSERT_EQ(chinese, CaptionColumn::Chinese);
+TEST(BuiltInCaptions, ColumnFollowsTheLocale) {
+  struct Case {
+    std::string_view language;
+    std::string_view territory;
+    CaptionColumn column;
+  };
+  const Case cases[] = {
+      {"zh", "CN", CaptionColumn::Chinese}, {"zh", "TW", CaptionColumn::English},
+      {"zh", "SG", CaptionColumn::English}, {"ru", "RU", CaptionColumn::Russian},
+      {"ru", "UA", CaptionColumn::Russian}, {"ru", "", CaptionColumn::Russian},
+      {"uk", "UA", CaptionColumn::English}, {"en", "US", CaptionColumn::English},
+      {"C", "", CaptionColumn::English},    {"", "CN", CaptionColumn::English},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(captionColumnForLocale(c.language, c.territory), c.column) << c.language << "_" << c.territory;
+  }
+}
+
+TEST(BuiltInCaptions, ColumnsByCode) {
   struct Case {
     int code;
     std::string_view english;
+    std::string_view russian;
     std::string_view chinese;
   };
   const Case cases[] = {
-      {0, "Office Mode", "办公模式"},   {28, "Off", "关闭"},
-      {50, "CPI 1:", "CPI 1："},        {57, "CPI 8:", "CPI 8："},
-      {72, "Color1 R:", "颜色1 R："},   {101, "Color10 B:", "颜色10 B："},
-      {128, "Color 1", "颜色1"},        {137, "Color 10", "颜色10"},
-      {151, "Fire Key Setting", "枪键参数配置"}, {156, "Delete Fire Key", "删除枪键"},
+      {0, "Office Mode", "Офисный режим", "办公模式"},
+      {28, "Off", "Выкл.", "关闭"},
+      {50, "CPI 1:", "CPI 1:", "CPI 1："},
+      {57, "CPI 8:", "CPI 8:", "CPI 8："},
+      {72, "Color1 R:", "Цвет 1 R:", "颜色1 R："},
+      {101, "Color10 B:", "Цвет 10 B:", "颜色10 B："},
+      {128, "Color 1", "Цвет 1", "颜色1"},
+      {137, "Color 10", "Цвет 10", "颜色10"},
+      {151, "Fire Key Setting", "Настройка стрельбы", "枪键参数配置"},
+      {156, "Delete Fire Key", "Удалить макрос", "删除枪键"},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(builtInCaption(c.code, english), c.english) << c.code;
-    EXPECT_EQ(builtInCaption(c.code, chinese), c.chinese) << c.code;
+    EXPECT_EQ(builtInCaption(c.code, CaptionColumn::English), c.english) << c.code;
+    EXPECT_EQ(builtInCaption(c.code, CaptionColumn::Russian), c.russian) << c.code;
+    EXPECT_EQ(builtInCaption(c.code, CaptionColumn::Chinese), c.chinese) << c.code;
   }
+  EXPECT_FALSE(builtInCaption(-1, CaptionColumn::English));
+  EXPECT_FALSE(builtInCaption(kBuiltInCaptionCount, CaptionColumn::Chinese));
+}
+
+// A row slipped by one in a column shows up as a label losing its colon or
+// its hexadecimal marker beside the edit it names.
+TEST(BuiltInCaptions, EveryRowIsCaptionedInEveryColumnAndRussianKeepsTheMarkers) {
   for (int code = 0; code < kBuiltInCaptionCount; ++code) {
-    EXPECT_NE(builtInCaption(code, english).value_or(""), "") << code;
-    EXPECT_NE(builtInCaption(code, chinese).value_or(""), "") << code;
+    SCOPED_TRACE(code);
+    for (const auto column : {CaptionColumn::English, CaptionColumn::Russian, CaptionColumn::Chinese}) {
+      EXPECT_NE(builtInCaption(code, column).value_or(""), "");
+    }
+    const auto english = builtInCaption(code, CaptionColumn::English).value_or("");
+    const auto russian = builtInCaption(code, CaptionColumn::Russian).value_or("");
+    EXPECT_EQ(russian.ends_with(':'), english.ends_with(':')) << russian;
+    EXPECT_EQ(russian.find("(Hex)") != std::string_view::npos, english.find("(Hex)") != std::string_view::npos)
+        << russian;
   }
-  EXPECT_FALSE(builtInCaption(-1, english));
-  EXPECT_FALSE(builtInCaption(kBuiltInCaptionCount, chinese));
 }
 
 }  // namespace
