@@ -113,7 +113,8 @@ QGroupBox* EngineerLightingView::buildModeGroup() {
     ticks->addWidget(tick);
     connect(tick, &QCheckBox::clicked, this, [this, mode](bool offered) { modeTicked(mode, offered); });
   }
-  form->addRow(translated(new QLabel(group), "Offered modes:"), ticks);
+  ticksLabel_ = translated(new QLabel(group), "Offered modes:");
+  form->addRow(ticksLabel_, ticks);
   connect(ledType_, &QComboBox::activated, this, &EngineerLightingView::ledTypeChosen);
   connect(ledMode_, &QComboBox::activated, this, &EngineerLightingView::ledModeChosen);
   connect(stepTime_, &QLineEdit::editingFinished, this, &EngineerLightingView::stepTimeEntered);
@@ -169,7 +170,7 @@ QGroupBox* EngineerLightingView::buildBreathingGroup() {
 
 QGroupBox* EngineerLightingView::buildColourGroup() {
   colourGroup_ = translated(new QGroupBox(this), "Colours");
-  colourGroup_->setObjectName(QStringLiteral("gbColour"));
+  colourGroup_->setObjectName(QStringLiteral("gbLEDColor"));
   auto* grid = new QGridLayout(colourGroup_);
   grid->setVerticalSpacing(3);
   const char* const headers[] = {"Red", "Green", "Blue"};
@@ -217,7 +218,11 @@ void EngineerLightingView::retranslate() {
   redraw();
 }
 
-void EngineerLightingView::setTypeChoosable(bool choosable) { ledType_->setEnabled(choosable); }
+void EngineerLightingView::setUnlocked(bool unlocked) {
+  unlocked_ = unlocked;
+  ledType_->setEnabled(unlocked);
+  redraw();
+}
 
 settings::Lighting& EngineerLightingView::lighting() { return shared_->session().lighting(); }
 
@@ -243,9 +248,10 @@ void EngineerLightingView::redraw() {
   ledMode_->setCurrentIndex(state.selectedMode - 1);
   stepTime_->setText(QString::number(state.stepTime));
   const int modes = settings::modeCount(type);
+  ticksLabel_->setVisible(unlocked_);
   for (int mode = 1; mode <= settings::kMaximumModes; ++mode) {
     QCheckBox* tick = modeTicks_.at(at(mode));
-    tick->setVisible(mode <= modes);
+    tick->setVisible(unlocked_ && mode <= modes);
     tick->setText(modeName(settings::modeCaption(type, mode)));
     tick->setChecked(mode <= modes && state.modeTicks.at(at(mode)));
   }
@@ -264,7 +270,7 @@ void EngineerLightingView::redraw() {
 
   for (const auto& [field, edit] : breathEdits_) edit->setText(QString::number(breathValue(state.breathing, field)));
 
-  colourGroup_->setVisible(view.coloursShown);
+  colourGroup_->setVisible(unlocked_ && view.coloursShown);
   for (int n = 1; n <= settings::kLightingColours; ++n) {
     const auto& rgb = state.colours.at(at(n));
     Colour& colour = colours_.at(at(n));

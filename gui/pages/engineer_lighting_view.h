@@ -40,8 +40,9 @@ public:
   void redraw();
   // Window texts and the language's mode and brightness names.
   void retranslate();
-  // A new type rewrites the mode set: only an unlocked page may choose one.
-  void setTypeChoosable(bool choosable);
+  // The long code lets the type be chosen (a new type rewrites the mode set)
+  // and shows the offered-mode ticks and the colours.
+  void setUnlocked(bool unlocked);
 
 signals:
   // After every write: the page's other views showing the same settings redraw.
@@ -74,11 +75,13 @@ private:
   std::shared_ptr<SharedSettings> shared_;
   LinkReport report_;
   bool filling_ = false;
+  bool unlocked_ = false;
   std::vector<std::pair<QWidget*, const char*>> translated_;
   QComboBox* ledType_;   // `cb_LEDMode`
   QComboBox* ledMode_;   // `cb_BreMode`: every mode of the type, the ones not offered struck out
   QLineEdit* stepTime_;  // `edt_StepTime`
   std::array<QCheckBox*, settings::kMaximumModes> modeTicks_{};  // `cb_Mode0`...
+  QLabel* ticksLabel_;
   QGroupBox* controllerGroup_;
   QFormLayout* controllerForm_;
   QComboBox* controllerStep_;    // `cb_MCULEDStep`

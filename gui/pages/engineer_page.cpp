@@ -570,7 +570,7 @@ void EngineerPage::applyAccess(const engineer::AccessView& view) {
   tabs_->setTabVisible(1, view.hiddenTabs);
   tabs_->setTabVisible(2, view.hiddenTabs);
   defaultButton_->setVisible(view.hiddenTabs);
-  lightingView_->setTypeChoosable(view.hiddenTabs);
+  lightingView_->setUnlocked(view.hiddenTabs);
   importGunButton_->setVisible(view.hiddenTabs);
   importBaseMacroButton_->setVisible(view.hiddenTabs);
   for (QWidget* widget : engineerOnly_) widget->setVisible(view.hiddenTabs);

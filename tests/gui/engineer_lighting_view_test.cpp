@@ -27,8 +27,8 @@ protected:
     ASSERT_NE(button, nullptr);
     button->click();
     ASSERT_TRUE(shown(box(QStringLiteral("cb_LEDMode")))) << "the switch shows the lighting view";
-    // An unlocked page may change the type.
-    box(QStringLiteral("cb_LEDMode"))->setEnabled(true);
+    // The long code lets the type be chosen and shows the ticks and colours.
+    page->applyAccess({.identityDisplay = true, .hiddenTabs = true});
   }
   void TearDown() override {
     ColourSwatch::testHook() = nullptr;
@@ -146,7 +146,7 @@ TEST_F(EngineerLightingViewTest, TheTypeDecidesWhichControlsShow) {
   for (const auto& type : types) {
     choose(box(QStringLiteral("cb_LEDMode")), type.typeItem);
     SCOPED_TRACE(box(QStringLiteral("cb_LEDMode"))->currentText().toStdString());
-    EXPECT_EQ(shown(control(QStringLiteral("gbColour"))), type.colours);
+    EXPECT_EQ(shown(control(QStringLiteral("gbLEDColor"))), type.colours);
     EXPECT_EQ(shown(control(QStringLiteral("cs_Col10"))), type.colours);
     EXPECT_EQ(shown(control(QStringLiteral("gbMCULED"))), type.controller);
     for (const char* row : type.rows) EXPECT_TRUE(shown(box(QLatin1String(row)))) << row;
@@ -160,6 +160,12 @@ TEST_F(EngineerLightingViewTest, TheTypeDecidesWhichControlsShow) {
     }
   }
   EXPECT_FALSE(box(QStringLiteral("cb_MCULEDNum"))->isEnabled()) << "the chain length is shown only";
+
+  page->applyAccess({});
+  EXPECT_FALSE(box(QStringLiteral("cb_LEDMode"))->isEnabled());
+  EXPECT_FALSE(shown(control(QStringLiteral("gbLEDColor")))) << "the colours need the long code";
+  EXPECT_FALSE(shown(control(QStringLiteral("cb_Mode0")))) << "so do the offered-mode ticks";
+  EXPECT_TRUE(shown(box(QStringLiteral("cb_BreMode"))));
   EXPECT_TRUE(messages.isEmpty()) << messages.join(QStringLiteral("\n")).toStdString();
 }
 
