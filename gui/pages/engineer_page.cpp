@@ -196,6 +196,8 @@ QWidget* EngineerPage::buildSensorView() {
   auto* optionGroup = translated(new QGroupBox(view), "Sensor options");
   optionGroup->setObjectName(QStringLiteral("gbOptions"));
   auto* optionGrid = new QGridLayout(optionGroup);
+  // Two columns of equal height; every item shows whole.
+  const int rowsPerColumn = static_cast<int>(settings::optionFields().size()) / 2;
   int row = 0;
   for (const auto& field : settings::optionFields()) {
     if (&field == &settings::reportRateField()) continue;  // it reconnects: the rate row above
@@ -206,16 +208,17 @@ QWidget* EngineerPage::buildSensorView() {
     auto* box = &field == &settings::buttonEffectField() ? onOffCombo(name.constData(), optionGroup)
                                                           : combo(name.constData(), items, optionGroup);
     box->setMinimumWidth(130);
-    const int column = row / 10 * 2;
+    box->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    const int column = row / rowsPerColumn * 2;
     auto* label = new QLabel(qs(field.caption), optionGroup);
-    optionGrid->addWidget(label, row % 10, column);
+    optionGrid->addWidget(label, row % rowsPerColumn, column);
     if (&field == &settings::buttonEffectField()) engineerOnly_.insert(engineerOnly_.end(), {label, box});
-    optionGrid->addWidget(box, row % 10, column + 1);
+    optionGrid->addWidget(box, row % rowsPerColumn, column + 1);
     optionBoxes_.emplace_back(&field, box);
     connect(box, &QComboBox::activated, this, [this, &field](int item) { optionChosen(field, item); });
     ++row;
   }
-  optionGrid->setRowStretch(10, 1);
+  optionGrid->setRowStretch(rowsPerColumn, 1);
   layout->addWidget(optionGroup, 0, Qt::AlignTop);
   layout->addStretch(1);
   return view;
@@ -289,7 +292,7 @@ QWidget* EngineerPage::buildKeysView() {
   comboForm->addRow(translated(new QLabel(comboGroup), "AIM DPI:"), aim_);
   ledModeSwitch_ = combo("cb_ChangeLEDModeFun", {QString(), QString()}, comboGroup);
   comboForm->addRow(translated(new QLabel(comboGroup), "LED switch:"), ledModeSwitch_);
-  for (QComboBox* box : comboGroup->findChildren<QComboBox*>()) box->setMinimumWidth(120);
+  for (QComboBox* box : comboGroup->findChildren<QComboBox*>()) box->setMinimumWidth(132);
   left->addWidget(comboGroup, 0, 1);
 
   // The buttons of both profiles and the combination slots, each opening the key menu.
@@ -304,11 +307,22 @@ QWidget* EngineerPage::buildKeysView() {
 
   auto* fireGroup = new QGroupBox(caption(kOffsetGroupCaption), tab);
   fireGroup->setObjectName(QStringLiteral("gbFireKey"));
-  auto* offsets = new QGridLayout(fireGroup);
-  offsets->addWidget(new QLabel(QStringLiteral("X"), fireGroup), 0, 1, Qt::AlignCenter);
-  offsets->addWidget(new QLabel(QStringLiteral("Y"), fireGroup), 0, 2, Qt::AlignCenter);
+  // The ten offsets in two blocks of five, the fire keys under them: the
+  // column stays narrow, so the profile groups beside it keep their captions.
+  auto* fireColumn = new QVBoxLayout(fireGroup);
+  auto* offsets = new QGridLayout;
+  fireColumn->addLayout(offsets);
+  constexpr int kOffsetRows = fire::kOffsetCount / 2;
+  constexpr int kBlockColumns = 4;  // the number, X, Y and a gap
+  for (int block = 0; block < 2; ++block) {
+    offsets->addWidget(new QLabel(QStringLiteral("X"), fireGroup), 0, block * kBlockColumns + 1, Qt::AlignCenter);
+    offsets->addWidget(new QLabel(QStringLiteral("Y"), fireGroup), 0, block * kBlockColumns + 2, Qt::AlignCenter);
+  }
+  offsets->setColumnMinimumWidth(kBlockColumns - 1, 16);
   for (int k = 1; k <= fire::kOffsetCount; ++k) {
-    offsets->addWidget(new QLabel(QString::number(k), fireGroup), k, 0);
+    const int line = (k - 1) % kOffsetRows + 1;
+    const int first = (k - 1) / kOffsetRows * kBlockColumns;
+    offsets->addWidget(new QLabel(QString::number(k), fireGroup), line, first, Qt::AlignRight);
     for (const auto axis : {fire::Axis::X, fire::Axis::Y}) {
       auto* box = new QSpinBox(fireGroup);
       const char* letter = axis == fire::Axis::X ? "X" : "Y";
@@ -316,19 +330,21 @@ QWidget* EngineerPage::buildKeysView() {
       box->setRange(-128, 127);
       box->setKeyboardTracking(false);
       box->setFixedWidth(60);
-      offsets->addWidget(box, k, axis == fire::Axis::X ? 1 : 2);
+      offsets->addWidget(box, line, first + (axis == fire::Axis::X ? 1 : 2));
       offsetBoxes_.push_back({axis, k, box});
       connect(box, &QSpinBox::valueChanged, this, [this, axis, k](int value) { gunOffsetChanged(axis, k, value); });
     }
   }
   importGunButton_ = new QPushButton(caption(kImportGunCaption), fireGroup);
   importGunButton_->setObjectName(QStringLiteral("Btn_ImportGunMacro"));
-  offsets->addWidget(importGunButton_, fire::kOffsetCount + 1, 0, 1, 8, Qt::AlignLeft);
-  offsets->setRowStretch(fire::kOffsetCount + 2, 1);
-  // The operator's view of the fire keys, beside the offsets, as the advanced page binds them.
-  offsets->setColumnMinimumWidth(3, 24);
+  fireColumn->addWidget(importGunButton_, 0, Qt::AlignLeft);
+  // The operator's view of the fire keys, as the advanced page binds them.
+  auto* fireKeys = new QGridLayout;
+  fireColumn->addSpacing(6);
+  fireColumn->addLayout(fireKeys);
+  fireColumn->addStretch(1);
   fireRows_ = new FireKeyRows(context_.session, context_.languages, context_.report, fireGroup);
-  fireRows_->placeIn(offsets, 0, 4);
+  fireRows_->placeIn(fireKeys, 0, 0);
   connect(importGunButton_, &QPushButton::clicked, this, &EngineerPage::importGunPresets);
   right->addWidget(fireGroup);
   right->addWidget(comboSlots);
@@ -983,7 +999,8 @@ QGroupBox* EngineerPage::keyTable(const char* name, int firstNumber, int count, 
     auto* button = new QPushButton(group);
     button->setObjectName(firstNumber < 100 ? QStringLiteral("btn_ComboKey%1").arg(number, 3, 10, QLatin1Char('0'))
                                             : QStringLiteral("btn_Key%1").arg(number));
-    button->setFixedSize(110, 26);
+    // The profile tables have two columns and room for longer names than the slots' three.
+    button->setFixedSize(firstNumber < 100 ? 110 : 126, 26);
     grid->addWidget(button, i % rows, i / rows);
     keyButtons_.emplace_back(number, button);
     connect(button, &QPushButton::clicked, this, [this, number] { openKeyMenu(number); });
