@@ -189,7 +189,8 @@ QWidget* EngineerPage::buildSensorView() {
   }
   reportRate_ = combo("cb_ReportRate", {}, dpiGroup);
   for (const int hz : settings::kReportRates) reportRate_->addItem(QStringLiteral("%1 Hz").arg(hz));
-  dpiForm->addRow(qs(settings::reportRateField().caption), reportRate_);
+  reportRateLabel_ = new QLabel(qs(settings::reportRateField().caption), dpiGroup);
+  dpiForm->addRow(reportRateLabel_, reportRate_);
   connect(reportRate_, &QComboBox::activated, this, &EngineerPage::reportRateChosen);
   layout->addWidget(dpiGroup, 0, Qt::AlignTop);
 
@@ -214,7 +215,7 @@ QWidget* EngineerPage::buildSensorView() {
     optionGrid->addWidget(label, row % rowsPerColumn, column);
     if (&field == &settings::buttonEffectField()) engineerOnly_.insert(engineerOnly_.end(), {label, box});
     optionGrid->addWidget(box, row % rowsPerColumn, column + 1);
-    optionBoxes_.emplace_back(&field, box);
+    optionBoxes_.push_back({&field, box, label});
     connect(box, &QComboBox::activated, this, [this, &field](int item) { optionChosen(field, item); });
     ++row;
   }
@@ -369,20 +370,24 @@ QWidget* EngineerPage::buildAdvancedTab() {
   auto* sensorGroup = translated(new QGroupBox(tab), "Sensor and LED registers (Hex)");
   sensorGroup->setObjectName(QStringLiteral("gbSensor"));
   auto* grid = new QGridLayout(sensorGroup);
+  grid->setVerticalSpacing(4);
+  grid->setHorizontalSpacing(8);
+  // The whole width in four columns, so the long register names show whole.
+  constexpr int kRegisterRows = 9;
   int index = 0;
   for (const auto& reg : engineer::sensorRegisters()) {
     auto* edit = hexEdit(std::string(reg.control).c_str(), 2, sensorGroup);
     auto* label = new QLabel(QStringLiteral("%1  %2").arg(reg.offset).arg(qs(reg.name)), sensorGroup);
-    const int column = index / 11 * 2;
-    grid->addWidget(label, index % 11, column);
-    grid->addWidget(edit, index % 11, column + 1);
+    const int column = index / kRegisterRows * 3;
+    grid->addWidget(label, index % kRegisterRows, column);
+    grid->addWidget(edit, index % kRegisterRows, column + 1);
+    grid->setColumnMinimumWidth(column + 2, 14);
+    grid->setColumnStretch(column + 2, 1);  // spare width between the columns, each edit beside its name
     sensorEdits_.emplace_back(reg.offset, edit);
     connect(edit, &QLineEdit::textEdited, this, [this, offset = reg.offset](const QString& text) { sensorEdited(offset, text); });
     ++index;
   }
-  layout->addWidget(sensorGroup, 0, 0, 2, 1);
-  // The register names are long; the identity and memory groups need only their edits.
-  layout->setColumnStretch(0, 1);
+  layout->addWidget(sensorGroup, 0, 0, 1, 2);
 
   auto* usbGroup = new QGroupBox(caption(kUsbGroupCaption), tab);
   usbGroup->setObjectName(QStringLiteral("gbUSB"));
@@ -420,7 +425,7 @@ QWidget* EngineerPage::buildAdvancedTab() {
   }
   usbForm->addRow(identityVendorLabel_, identityVendor_);
   usbForm->addRow(identityProductLabel_, identityProduct_);
-  layout->addWidget(usbGroup, 0, 1);
+  layout->addWidget(usbGroup, 1, 0);
 
   auto* memoryGroup = translated(new QGroupBox(tab), "Data memory and patch");
   memoryGroup->setObjectName(QStringLiteral("gbXData"));
@@ -554,6 +559,18 @@ void EngineerPage::retranslate() {
     box->setItemText(1, tr("Enable"));
   }
   retranslateFireMacros();
+  // The option captions and items are the controller's own English terms; the tables carry them by that text.
+  const auto windowText = [](std::string_view english) {
+    return tr(QByteArray(english.data(), static_cast<qsizetype>(english.size())).trimmed().constData());
+  };
+  reportRateLabel_->setText(windowText(settings::reportRateField().caption));
+  for (const auto& option : optionBoxes_) {
+    option.label->setText(windowText(option.field->caption));
+    if (option.field == &settings::buttonEffectField()) continue;  // off and on, above
+    for (std::size_t i = 0; i < option.field->items.size(); ++i) {
+      option.box->setItemText(static_cast<int>(i), windowText(option.field->items[i].text));
+    }
+  }
   ledModeSwitch_->setItemText(0, tr("None"));
   ledModeSwitch_->setItemText(1, tr("Right + Back"));
   lightingView_->retranslate();
@@ -661,7 +678,7 @@ void EngineerPage::redrawSensorView() {
   }
   currentLevel_->setCurrentIndex(dpi.currentLevelIndex);
   reportRate_->setCurrentIndex(settings.reportRate().comboIndex());
-  for (const auto& [field, box] : optionBoxes_) box->setCurrentIndex(settings.options().shownItem(*field));
+  for (const auto& option : optionBoxes_) option.box->setCurrentIndex(settings.options().shownItem(*option.field));
   filling_ = filling;
 }
 

@@ -182,7 +182,13 @@ private:
   QComboBox* currentLevel_;  // `cb_CurrentCPI`
   std::array<QComboBox*, settings::kDpiLevels> levelValues_{};  // `cb_CPI1`...
   QComboBox* reportRate_;
-  std::vector<std::pair<const settings::OptionField*, QComboBox*>> optionBoxes_;
+  struct OptionRow {
+    const settings::OptionField* field;
+    QComboBox* box;
+    QLabel* label;
+  };
+  std::vector<OptionRow> optionBoxes_;
+  QLabel* reportRateLabel_;
   EngineerLightingView* lightingView_;  // the Operator tab's lighting view
   std::shared_ptr<void> refreshToken_;
 };

@@ -186,17 +186,20 @@ TEST_F(EngineerPageTest, BuiltInCaptionsNameTheirControls) {
 TEST_F(EngineerPageTest, WindowTextsFollowTheLanguage) {
   auto* data = control<QPushButton>("btn_XDataRead");
   auto* rtz = control<QComboBox>("cb_RTZ");
+  auto* indication = control<QComboBox>("cb_Option_cpi-indication");
   struct Case {
     int language;
-    QString read, enable;
+    QString read, enable, noIndication;
   };
-  const std::vector<Case> cases = {{2, QStringLiteral("Прочитать"), QStringLiteral("Включено")},
-                                   {3, QStringLiteral("读取"), QStringLiteral("启用")},
-                                   {1, QStringLiteral("Read"), QStringLiteral("Enable")}};
+  const std::vector<Case> cases = {
+      {2, QStringLiteral("Прочитать"), QStringLiteral("Включено"), QStringLiteral("Без индикации")},
+      {3, QStringLiteral("读取"), QStringLiteral("启用"), QStringLiteral("无指示")},
+      {1, QStringLiteral("Read"), QStringLiteral("Enable"), QStringLiteral("No Indication")}};
   for (const auto& c : cases) {
     window->loadLanguage(c.language);
     EXPECT_EQ(data->text(), c.read) << c.language;
     EXPECT_EQ(rtz->itemText(1), c.enable) << c.language;
+    EXPECT_EQ(indication->itemText(0), c.noIndication) << c.language;
   }
 }
 
