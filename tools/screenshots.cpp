@@ -1,10 +1,9 @@
 // Saves a picture of every page in every language, offline and connected to
 // the simulated mouse, plus the busy window and a message dialog.
-// Usage: qmtr-screenshots DIR   (QT_QPA_PLATFORM=offscreen needs no display)
+// Usage: qmtr-screenshots DIR [fire|engineer]   (QT_QPA_PLATFORM=offscreen needs no display)
 #include <QApplication>
 #include <QDir>
 #include <QLabel>
-#include <QThread>
 
 #include "core/app/mouse_session.h"
 #include "core/shell/language_table.h"
@@ -12,22 +11,15 @@
 #include "gui/pages/gun_page.h"
 #include "gui/pages/key_page.h"
 #include "gui/message_dialog.h"
+#include "tools/screenshot_support.h"
+
+namespace qmtr::tools {
+int engineerShots(const QDir& folder);  // tools/engineer_screenshots.cpp
+}  // namespace qmtr::tools
 
 namespace {
 
-void settle() {
-  for (int i = 0; i < 5; ++i) {
-    QApplication::processEvents();
-    QThread::msleep(10);
-  }
-}
-
-bool save(QWidget& widget, const QDir& folder, const QString& name) {
-  settle();
-  const bool ok = widget.grab().save(folder.filePath(name + QStringLiteral(".png")));
-  if (!ok) qWarning("cannot write %s", qPrintable(name));
-  return ok;
-}
+using qmtr::tools::save;
 
 // The fire keys and the gun page, with the layout switches that show them:
 // the gun page in the key menu, the DPI levels as step bars.
@@ -83,15 +75,18 @@ int fireShots(const QDir& folder) {
 
 int main(int argc, char** argv) {
   QApplication application(argc, argv);
-  const bool fire = argc == 3 && QLatin1String(argv[2]) == QLatin1String("fire");
-  if (argc != 2 && !fire) {
-    qWarning("usage: qmtr-screenshots DIR [fire]");
+  const QLatin1String mode(argc == 3 ? argv[2] : "");
+  const bool fire = mode == QLatin1String("fire");
+  const bool engineer = mode == QLatin1String("engineer");
+  if (argc != 2 && !fire && !engineer) {
+    qWarning("usage: qmtr-screenshots DIR [fire|engineer]");
     return 2;
   }
   QDir folder(QString::fromLocal8Bit(argv[1]));
   folder.mkpath(QStringLiteral("."));
   qputenv("XDG_DATA_HOME", folder.filePath(QStringLiteral(".data")).toLocal8Bit());
   if (fire) return fireShots(folder);
+  if (engineer) return qmtr::tools::engineerShots(folder);
 
   qmtr::app::MouseSession session;
   qmtr::app::SessionOptions options;
