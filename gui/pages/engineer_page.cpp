@@ -10,7 +10,6 @@
 #include <QGroupBox>
 #include <QButtonGroup>
 #include <QHBoxLayout>
-#include <QLocale>
 #include <QRegularExpressionValidator>
 #include <QSpinBox>
 #include <QStandardItemModel>
