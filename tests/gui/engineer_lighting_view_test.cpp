@@ -84,7 +84,7 @@ protected:
 
 TEST_F(EngineerLightingViewTest, ModeTicksChainBreathingAndColoursSendWhatTheLightingOperationsSend) {
   SettingsOracle oracle;
-  ASSERT_NO_FATAL_FAILURE(oracle.open("qmtr-engineer-lighting-oracle-", simSettings));
+  ASSERT_NO_FATAL_FAILURE(oracle.open(engineerTestFolder("qmtr-engineer-lighting-oracle-").string(), simSettings));
   auto* mode = box(QStringLiteral("cb_BreMode"));
   auto tick = [this](int box) { return control<QCheckBox>(QStringLiteral("cb_Mode%1").arg(box)); };
   const QColor picked(1, 2, 3);

@@ -5,11 +5,9 @@
 
 #include <QTest>
 
-#include "core/fire/fire_keys.h"
-#include "core/macros/macro_button_links.h"
 #include "gui/pages/advanced_page.h"
 #include "gui/pages/engineer_page.h"
-#include "tests/gui/window_fixture.h"
+#include "tests/gui/oracle_mice.h"
 
 namespace qmtr::gui {
 namespace {
@@ -49,15 +47,9 @@ TEST_F(EngineerOperatorTest, FireKeyRowsSitInTheFireKeyGroupAndShowTheCopy) {
 }
 
 TEST_F(EngineerOperatorTest, FireKeyRowChangesSendWhatTheCoreSends) {
-  app::MouseSession oracle;
-  ASSERT_NO_FATAL_FAILURE(openOracle(oracle, testFolder("qmtr-engineer-operator-oracle-").string()));
-  auto loaded = shell::Languages::loadBuiltIn();
-  ASSERT_TRUE(loaded.languages);
-  const auto& english = loaded.languages->current();
-  std::vector<std::string> expected;
-  oracle.transport().setTrace(device::FrameTrace::collecting(expected));
-  auto shown = fire::decodeFireKeys(oracle.image(), fire::profileOnView(oracle.image()),
-                                    macros::buttonNaming(oracle.connection(), english));
+  FireKeyOracle oracle;
+  ASSERT_NO_FATAL_FAILURE(oracle.open(testFolder("qmtr-engineer-operator-oracle-").string()));
+  auto& expected = oracle.frames;
   struct Case {
     const char* what;
     int n;
@@ -82,18 +74,15 @@ TEST_F(EngineerOperatorTest, FireKeyRowChangesSendWhatTheCoreSends) {
     SCOPED_TRACE(c.what);
     expected.clear();
     trace.clear();
-    auto setting = shown[static_cast<std::size_t>(c.n - 1)];
+    auto setting = oracle.shown[static_cast<std::size_t>(c.n - 1)];
     c.change(setting);
-    ASSERT_TRUE(fire::setFireKey(oracle.connection(), shown, c.n, setting,
-                                 macros::buttonNaming(oracle.connection(), english))
-                    .link);
+    ASSERT_NO_FATAL_FAILURE(oracle.set(c.n, setting));
     c.act();
     ASSERT_FALSE(expected.empty());
     EXPECT_EQ(trace, expected);
   }
-  EXPECT_EQ(session.simulatedMouse()->image(), oracle.simulatedMouse()->image());
+  EXPECT_EQ(session.simulatedMouse()->image(), oracle.session.simulatedMouse()->image());
   EXPECT_TRUE(messages.isEmpty()) << messages.join(QStringLiteral("\n")).toStdString();
-  fs::remove_all(oracle.dataFolder());
 }
 
 }  // namespace

@@ -12,7 +12,6 @@
 namespace qmtr::gui {
 namespace {
 
-namespace fs = std::filesystem;
 
 class EngineerSensorViewTest : public EngineerPageFixture {
 protected:
@@ -20,13 +19,10 @@ protected:
 };
 
 TEST_F(EngineerSensorViewTest, EachComboSendsWhatTheSettingsOperationSends) {
-  app::MouseSession oracle;
-  ASSERT_NO_FATAL_FAILURE(openOracle(oracle, engineerTestFolder("qmtr-engineer-sensor-oracle-").string()));
-  const settings::DpiValueTable values;
-  settings::SettingsSession core(oracle.connection(), values, oracle.general());
-  core.decodeImage();
-  std::vector<std::string> expected;
-  oracle.transport().setTrace(device::FrameTrace::collecting(expected));
+  SettingsOracle oracle;
+  ASSERT_NO_FATAL_FAILURE(oracle.open(engineerTestFolder("qmtr-engineer-sensor-oracle-").string(), simSettings));
+  auto& core = *oracle.core;
+  auto& expected = oracle.frames;
   const auto& sleep = *settings::findOptionField("sensor-sleep");
   const int sleepItem = core.options().shownItem(sleep) == 1 ? 0 : 1;
   const auto& indication = *settings::findOptionField("cpi-indication");
@@ -58,22 +54,18 @@ TEST_F(EngineerSensorViewTest, EachComboSendsWhatTheSettingsOperationSends) {
     EXPECT_EQ(trace, expected);
     EXPECT_EQ(box(c.control)->currentIndex(), c.item) << "redrawn from the copy";
   }
-  EXPECT_EQ(session.simulatedMouse()->image(), oracle.simulatedMouse()->image());
+  EXPECT_EQ(session.simulatedMouse()->image(), oracle.session.simulatedMouse()->image());
   EXPECT_EQ(box(QStringLiteral("cb_CurrentCPI"))->currentIndex(), core.dpi().state().currentLevelIndex)
       << "level 5 left the levels in use";
   EXPECT_FALSE(box(QStringLiteral("cb_CPI5"))->isEnabled());
   EXPECT_TRUE(messages.isEmpty()) << messages.join(QStringLiteral("\n")).toStdString();
-  fs::remove_all(oracle.dataFolder());
 }
 
 TEST_F(EngineerSensorViewTest, LightingControlsSendWhatTheLightingOperationsSend) {
-  app::MouseSession oracle;
-  ASSERT_NO_FATAL_FAILURE(openOracle(oracle, engineerTestFolder("qmtr-engineer-lighting-oracle-").string()));
-  const settings::DpiValueTable values;
-  settings::SettingsSession core(oracle.connection(), values, oracle.general());
-  core.decodeImage();
-  std::vector<std::string> expected;
-  oracle.transport().setTrace(device::FrameTrace::collecting(expected));
+  SettingsOracle oracle;
+  ASSERT_NO_FATAL_FAILURE(oracle.open(engineerTestFolder("qmtr-engineer-lighting-oracle-").string(), simSettings));
+  auto& core = *oracle.core;
+  auto& expected = oracle.frames;
   QComboBox* mode = box(QStringLiteral("cb_BreMode"));
   QComboBox* type = box(QStringLiteral("cb_LEDMode"));
   ASSERT_NE(type, nullptr);
@@ -115,19 +107,15 @@ TEST_F(EngineerSensorViewTest, LightingControlsSendWhatTheLightingOperationsSend
   trace.clear();
   emit stepTime->editingFinished();
   EXPECT_TRUE(trace.empty()) << "an unchanged time is not sent again";
-  EXPECT_EQ(session.simulatedMouse()->image(), oracle.simulatedMouse()->image());
+  EXPECT_EQ(session.simulatedMouse()->image(), oracle.session.simulatedMouse()->image());
   EXPECT_TRUE(messages.isEmpty()) << messages.join(QStringLiteral("\n")).toStdString();
-  fs::remove_all(oracle.dataFolder());
 }
 
 TEST_F(EngineerSensorViewTest, ANewReportRateSendsWhatTheRateOperationSends) {
-  app::MouseSession oracle;
-  ASSERT_NO_FATAL_FAILURE(openOracle(oracle, engineerTestFolder("qmtr-engineer-rate-oracle-").string()));
-  const settings::DpiValueTable values;
-  settings::SettingsSession core(oracle.connection(), values, oracle.general());
-  core.decodeImage();
-  std::vector<std::string> expected;
-  oracle.transport().setTrace(device::FrameTrace::collecting(expected));
+  SettingsOracle oracle;
+  ASSERT_NO_FATAL_FAILURE(oracle.open(engineerTestFolder("qmtr-engineer-rate-oracle-").string(), simSettings));
+  auto& core = *oracle.core;
+  auto& expected = oracle.frames;
   QComboBox* rate = box(QStringLiteral("cb_ReportRate"));
   ASSERT_NE(rate, nullptr);
   const int item = rate->currentIndex() == 0 ? 1 : 0;
@@ -137,9 +125,8 @@ TEST_F(EngineerSensorViewTest, ANewReportRateSendsWhatTheRateOperationSends) {
   choose(rate, item);
   ASSERT_FALSE(expected.empty());
   EXPECT_EQ(trace, expected);
-  EXPECT_EQ(session.simulatedMouse()->image(), oracle.simulatedMouse()->image());
+  EXPECT_EQ(session.simulatedMouse()->image(), oracle.session.simulatedMouse()->image());
   EXPECT_TRUE(messages.isEmpty()) << messages.join(QStringLiteral("\n")).toStdString();
-  fs::remove_all(oracle.dataFolder());
 }
 
 // With the mouse gone each combo is asked for another item: it goes back to

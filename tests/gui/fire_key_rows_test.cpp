@@ -14,7 +14,7 @@
 #include "core/macros/macro_button_links.h"
 #include "core/settings/settings_session.h"
 #include "gui/pages/advanced_page.h"
-#include "tests/gui/window_fixture.h"
+#include "tests/gui/oracle_mice.h"
 
 namespace qmtr::gui {
 namespace {
@@ -110,21 +110,13 @@ TEST_F(FireKeyRowsTest, ChangesSendWhatTheCoreSendsAndRewriteEveryFireKey1Button
   ASSERT_FALSE(fireKey1Buttons.empty());
 
   // The same edits through the core alone, on a second simulated mouse.
-  app::MouseSession oracle;
-  ASSERT_NO_FATAL_FAILURE(openOracle(oracle, testFolder("qmtr-fire-rows-oracle-").string()));
-  auto loaded = shell::Languages::loadBuiltIn();
-  ASSERT_TRUE(loaded.languages);
-  const auto& english = loaded.languages->current();
-  std::vector<std::string> expected;
-  oracle.transport().setTrace(device::FrameTrace::collecting(expected));
-  auto shown = fire::decodeFireKeys(oracle.image(), fire::profileOnView(oracle.image()),
-                                    macros::buttonNaming(oracle.connection(), english));
-  auto setting = shown[0];
+  FireKeyOracle oracle;
+  ASSERT_NO_FATAL_FAILURE(oracle.open(testFolder("qmtr-fire-rows-oracle-").string()));
+  auto& expected = oracle.frames;
+  auto setting = oracle.shown[0];
   const auto step = [&](auto change) {
     change(setting);
-    ASSERT_TRUE(fire::setFireKey(oracle.connection(), shown, 1, setting,
-                                 macros::buttonNaming(oracle.connection(), english))
-                    .link);
+    ASSERT_NO_FATAL_FAILURE(oracle.set(1, setting));
   };
   step([](keys::FireKeySetting& s) { s.repeat = 5; });
   step([](keys::FireKeySetting& s) { s.interval = 6; });
@@ -144,8 +136,7 @@ TEST_F(FireKeyRowsTest, ChangesSendWhatTheCoreSendsAndRewriteEveryFireKey1Button
   EXPECT_EQ(trace, expected);
   EXPECT_FALSE(rows->continueTick(1)->isLit());
   for (const auto at : fireKey1Buttons) EXPECT_EQ(mouseBytes(at, 4), "0614003C") << "image byte " << at;
-  EXPECT_EQ(session.simulatedMouse()->image(), oracle.simulatedMouse()->image());
-  fs::remove_all(oracle.dataFolder());
+  EXPECT_EQ(session.simulatedMouse()->image(), oracle.session.simulatedMouse()->image());
 }
 
 // The mouse refuses the first frame sent once the window is up on the advanced page.
@@ -193,14 +184,10 @@ TEST_F(DpiBarsTest, ABarClickSendsWhatASliderReleaseThereSends) {
 
   QTest::mouseClick(bars(3), Qt::LeftButton, {}, bars(3)->barRect(9).center());
 
-  app::MouseSession oracle;
-  ASSERT_NO_FATAL_FAILURE(openOracle(oracle, testFolder("qmtr-dpi-bars-oracle-").string()));
-  settings::DpiValueTable values;
-  settings::SettingsSession core(oracle.connection(), values, oracle.general());
-  core.decodeImage();
-  std::vector<std::string> expected;
-  oracle.transport().setTrace(device::FrameTrace::collecting(expected));
-  ASSERT_TRUE(core.dpi().settleDpiValue(3, 9));
+  SettingsOracle oracle;
+  ASSERT_NO_FATAL_FAILURE(oracle.open(testFolder("qmtr-dpi-bars-oracle-").string()));
+  const auto& expected = oracle.frames;
+  ASSERT_TRUE(oracle.core->dpi().settleDpiValue(3, 9));
   ASSERT_FALSE(expected.empty());
   EXPECT_EQ(trace, expected);
   EXPECT_EQ(bars(3)->valueIndex(), 9);
@@ -209,7 +196,6 @@ TEST_F(DpiBarsTest, ABarClickSendsWhatASliderReleaseThereSends) {
   trace.clear();
   QTest::mouseClick(bars(3), Qt::LeftButton, {}, bars(3)->barRect(9).center());
   EXPECT_TRUE(trace.empty()) << "the value the level holds is not written again";
-  fs::remove_all(oracle.dataFolder());
 }
 
 TEST_F(DpiBarsTest, LevelsNotInUseTakeNoClicks) {

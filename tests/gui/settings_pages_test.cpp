@@ -19,7 +19,7 @@
 #include "gui/widgets/picture_button.h"
 #include "gui/widgets/skin_slider.h"
 #include "gui/widgets/slider_ruler.h"
-#include "tests/gui/window_fixture.h"
+#include "tests/gui/oracle_mice.h"
 
 namespace qmtr::gui {
 namespace {
@@ -112,19 +112,10 @@ TEST_F(SettingsPages, ADpiSliderClickSendsTheCoresFramesAndShowsTheValueItWrote)
   clickAt(slider, SkinSlider::trackStart() + trackX);
 
   // The same click through the core alone, on a second simulated mouse.
-  app::MouseSession oracle;
-  app::SessionOptions options;
-  options.simulate = true;
-  options.dataFolder = (folder / "oracle").string();
-  ASSERT_TRUE(oracle.open(options).ok());
-  oracle.connection().poll();
-  ASSERT_TRUE(oracle.connection().imageRead());
-  settings::DpiValueTable values;
-  settings::SettingsSession core(oracle.connection(), values, oracle.general());
-  core.decodeImage();
-  std::vector<std::string> expected;
-  oracle.transport().setTrace(device::FrameTrace::collecting(expected));
-  ASSERT_TRUE(core.dpi().settleDpiValue(3, 9));
+  SettingsOracle oracle;
+  ASSERT_NO_FATAL_FAILURE(oracle.open((folder / "oracle").string()));
+  const auto& expected = oracle.frames;
+  ASSERT_TRUE(oracle.core->dpi().settleDpiValue(3, 9));
 
   ASSERT_FALSE(expected.empty());
   EXPECT_EQ(trace, expected);
