@@ -109,8 +109,7 @@ std::optional<std::string> controllerArgumentProblem(const ControllerArgs& args)
 }
 
 // Why the mouse's lighting refuses these options; nothing when it takes them.
-std::optional<std::string> controllerRefusal(const settings::Lighting& lighting, const device::Connection& connection,
-                                             const ControllerArgs& args) {
+std::optional<std::string> controllerRefusal(const settings::Lighting& lighting, const ControllerArgs& args) {
   const auto type = lighting.state().ledType;
   if (!lighting.view().controllerLedShown) {
     return typeName(type) + " lighting has no controller LEDs; led controller is for MCULED and SPITLED lighting";
@@ -122,10 +121,9 @@ std::optional<std::string> controllerRefusal(const settings::Lighting& lighting,
       return std::string(option.name) + " is not used by " + typeName(type) + " lighting";
     }
   }
-  // The chain is driven through the controller of one interface; on any other
-  // nothing would be written, which must not pass for a change.
-  const auto needed = mcuLed ? image::InterfaceType::I2C : image::InterfaceType::RV914;
-  if (connection.deviceInterfaceType() != needed) {
+  // Elsewhere nothing would be written, which must not pass for a change.
+  if (!lighting.controllerLedWritable()) {
+    const auto needed = mcuLed ? image::InterfaceType::I2C : image::InterfaceType::RV914;
     return typeName(type) + " controller LEDs are driven by an " + std::string(image::interfaceTypeName(needed)) +
            " mouse only";
   }
@@ -231,7 +229,7 @@ void ledCommand(CliContext& context, const std::string& action, const Args& args
     if (!lighting.view().brightnessShown) return context.finish(refused("only MCULED lighting has a brightness choice"));
     outcome = linkOutcome(lighting.setControllerBrightness(args.first == "full"), "the brightness");
   } else if (action == "controller") {
-    if (auto refusal = controllerRefusal(lighting, context.connection(), controllerArgs)) {
+    if (auto refusal = controllerRefusal(lighting, controllerArgs)) {
       return context.finish(refused(*refusal));
     }
     auto choice = lighting.state().controller;

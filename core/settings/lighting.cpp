@@ -309,6 +309,12 @@ LinkResult Lighting::writeControllerLed() {
   return {};
 }
 
+bool Lighting::controllerLedWritable() const {
+  const auto interfaceType = connection_.deviceInterfaceType();
+  return interfaceType == image::InterfaceType::RV914 ||
+         (interfaceType == image::InterfaceType::I2C && state_.ledType == LedType::MCULED);
+}
+
 LinkResult Lighting::setControllerLed(const ControllerLedChoice& choice) {
   auto& controller = state_.controller;
   controller.step = std::clamp(choice.step, 0, kControllerSteps - 1);

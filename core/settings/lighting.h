@@ -124,6 +124,9 @@ public:
   // Writes the controller-LED block (or the RGB step time) from `state().controller`.
   device::LinkResult writeControllerLed();
   device::LinkResult setControllerLed(const ControllerLedChoice& choice);
+  // Whether this mouse takes the chain's settings (an I2C mouse with MCULED
+  // lighting, an RV914 mouse); on any other `setControllerLed` sends nothing.
+  bool controllerLedWritable() const;
   device::LinkResult setControllerBrightness(bool full);
 
   // One part of colour n (1..10), values above 255 taken as 255.
